@@ -1,0 +1,62 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace platform {
+
+struct Insets {
+  double top = 0;
+  double left = 0;
+  double bottom = 0;
+  double right = 0;
+};
+
+// What the device is: its platform, its screen, and where the safe area lies.
+struct DeviceProfile {
+  std::string platform = "desktop";  // "Android", "iOS", "desktop"
+  std::optional<int> apiLevel;       // Android only
+  double screenWidth = 600;          // pixels
+  double screenHeight = 1024;
+  Insets insets;  // content units
+};
+
+constexpr double contentWidth = 600;
+constexpr double contentHeight = 1024;
+
+struct Size {
+  double width = 0;
+  double height = 0;
+};
+
+// The letterbox: content scaled uniformly until it fits whole; the margins stay visible.
+double letterboxScale(double screenWidth, double screenHeight);
+Size visibleSize(double screenWidth, double screenHeight);
+
+// The edges of the visible area in content units.
+struct ScreenEdges {
+  double left = 0;
+  double right = contentWidth;
+  double top = 0;
+  double bottom = contentHeight;
+  static ScreenEdges of(Size visible);
+};
+
+class Device {
+ public:
+  explicit Device(DeviceProfile profile);
+  const DeviceProfile& profile() const { return profile_; }
+  const std::string& platformName() const { return profile_.platform; }
+  std::optional<int> androidApiLevel() const { return profile_.apiLevel; }
+  Size visible() const { return visible_; }
+  const Insets& safeInsets() const { return profile_.insets; }
+  ScreenEdges edges() const { return ScreenEdges::of(visible_); }
+  // Device pixels per content unit; from 1.5 the "@2x" twins of images are used.
+  double pixelsPerUnit() const { return letterboxScale(profile_.screenWidth, profile_.screenHeight); }
+
+ private:
+  DeviceProfile profile_;
+  Size visible_;
+};
+
+}  // namespace platform

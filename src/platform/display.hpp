@@ -1,0 +1,306 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/color.hpp"
+
+namespace platform {
+
+class DisplayObject;
+class Group;
+class Stage;
+
+struct Point {
+  double x = 0;
+  double y = 0;
+};
+
+// Axis-aligned bounds on screen, in content units.
+struct Bounds {
+  double xMin = 0;
+  double yMin = 0;
+  double xMax = 0;
+  double yMax = 0;
+  bool contains(double x, double y) const { return xMin <= x && x <= xMax && yMin <= y && y <= yMax; }
+  double width() const { return xMax - xMin; }
+  double height() const { return yMax - yMin; }
+};
+
+enum class TouchPhase { began, moved, ended, cancelled };
+const char* toString(TouchPhase phase);
+
+struct TouchEvent {
+  TouchPhase phase = TouchPhase::began;
+  int id = 1;
+  double x = 0;
+  double y = 0;
+  double xStart = 0;
+  double yStart = 0;
+  double time = 0;
+  DisplayObject* target = nullptr;  // the object whose handler is called
+};
+
+// Returns true when the touch is handled; handled touches go no further.
+using TouchHandler = std::function<bool(TouchEvent&)>;
+
+// A non-owning reference that knows when its object has left the display tree.
+// get() is null once the object was removed (or destroyed), so nothing dangles.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(T* object);  // NOLINT(google-explicit-constructor)
+  T* get() const;
+  bool onStage() const { return get() != nullptr; }
+  explicit operator bool() const { return onStage(); }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  friend bool operator==(const Ref& a, const Ref& b) { return a.object_ == b.object_; }
+
+ private:
+  T* object_ = nullptr;
+  std::weak_ptr<const bool> life_;
+};
+
+// Node of the retained display tree. A parent owns its children; removal
+// detaches an object at once and destroys it at the end of the frame, so
+// a handler that removes its own object is safe.
+class DisplayObject {
+ public:
+  DisplayObject();
+  virtual ~DisplayObject();
+  DisplayObject(const DisplayObject&) = delete;
+  DisplayObject& operator=(const DisplayObject&) = delete;
+
+  double x = 0;
+  double y = 0;
+  double xScale = 1;
+  double yScale = 1;
+  double alpha = 1;
+  bool visible = true;
+  bool isHitTestable = false;  // receives touches while invisible
+  std::string name;
+  TouchHandler touchHandler;  // empty: touches pass through
+
+  virtual const char* typeName() const = 0;
+  // Size before any transform, centred on the object's position.
+  virtual Bounds localBounds() const = 0;
+
+  Group* parent() const { return parent_; }
+  Stage* stage() const;
+  bool onStage() const { return life_ && *life_ && parent_ != nullptr; }
+  // Bounds on screen through every parent's position and scale.
+  Bounds contentBounds() const;
+  // Maps a point of this object's own space (its centre is 0,0) to content units.
+  Point localToContent(Point p) const;
+  // Product of alpha through all parents, and whether it and all parents are visible.
+  double worldAlpha() const;
+  bool worldVisible() const;
+
+  // Detaches from the tree with all children; removing twice does nothing.
+  void removeSelf();
+
+ private:
+  friend class Group;
+  template <class T>
+  friend class Ref;
+  void markRemoved();
+  Group* parent_ = nullptr;
+  std::shared_ptr<bool> life_;
+};
+
+class Group : public DisplayObject {
+ public:
+  // A modal group lets no touch through to what lies beneath it.
+  bool modal = false;
+
+  const char* typeName() const override { return "group"; }
+  Bounds localBounds() const override;  // union of visible children, in this group's space
+
+  template <class T, class... Args>
+  T& add(Args&&... args) {
+    auto child = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *child;
+    insert(std::move(child));
+    return ref;
+  }
+  // Appends on top; takes ownership.
+  virtual void insert(std::unique_ptr<DisplayObject> child);
+  // Moves an existing child to the top of this group.
+  void toFront(DisplayObject& child);
+
+  std::size_t numChildren() const { return children_.size(); }
+  DisplayObject& child(std::size_t i) const { return *children_[i]; }
+  const std::vector<std::unique_ptr<DisplayObject>>& children() const { return children_; }
+
+ protected:
+  std::vector<std::unique_ptr<DisplayObject>> children_;
+
+ private:
+  friend class DisplayObject;
+  std::unique_ptr<DisplayObject> detach(DisplayObject& child);
+};
+
+class Rect : public DisplayObject {
+ public:
+  Rect(double width, double height) : width(width), height(height) {}
+  double width;
+  double height;
+  Fill fill{Color{255, 255, 255}};
+  std::optional<Color> stroke;
+  double strokeWidth = 0;
+
+  const char* typeName() const override { return "rect"; }
+  Bounds localBounds() const override { return {-width / 2, -height / 2, width / 2, height / 2}; }
+};
+
+class Image : public DisplayObject {
+ public:
+  Image(std::string file, double width, double height) : file(std::move(file)), width(width), height(height) {}
+  std::string file;  // relative to the asset folder, e.g. "images/back-main.png"
+  double width;
+  double height;
+
+  const char* typeName() const override { return "image"; }
+  Bounds localBounds() const override { return {-width / 2, -height / 2, width / 2, height / 2}; }
+};
+
+enum class TextAlign { center, left, right };
+const char* toString(TextAlign align);
+
+struct TextMetrics {
+  double width = 0;
+  double height = 0;
+};
+
+// Measures one line of text; the backend supplies real font metrics.
+class TextMeasurer {
+ public:
+  virtual ~TextMeasurer() = default;
+  virtual TextMetrics measure(const std::string& font, double size, const std::string& text) = 0;
+};
+
+// A stand-in measure for when no fonts are loaded: 0.55 em per character, 1.2 em high.
+class PlaceholderTextMeasurer : public TextMeasurer {
+ public:
+  TextMetrics measure(const std::string& font, double size, const std::string& text) override;
+};
+
+// One line of text. x is its centre, or its left or right end by `align`; y is its vertical centre.
+class Text : public DisplayObject {
+ public:
+  Text(std::string text, std::string font, double size) : text(std::move(text)), font(std::move(font)), size(size) {}
+  std::string text;
+  std::string font;  // a font file name, or the system font's name
+  double size;
+  Color color{0, 0, 0};
+  TextAlign align = TextAlign::center;
+  // Embossed text: drawn with a highlight below-right and a shadow above-left of the fill.
+  std::optional<Color> highlight;
+  std::optional<Color> shadow;
+
+  const char* typeName() const override { return "text"; }
+  Bounds localBounds() const override;
+  TextMetrics metrics() const;
+};
+
+// A frame of an image sheet, trimmed: the rectangle (x, y, width, height) of the image is
+// shown at (sourceX, sourceY) inside an untrimmed frame of sourceWidth by sourceHeight.
+struct SheetFrame {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  int sourceX = 0;
+  int sourceY = 0;
+  int sourceWidth = 0;
+  int sourceHeight = 0;
+};
+
+struct ImageSheet {
+  std::string file;
+  std::vector<SheetFrame> frames;  // frame n is frames[n - 1]
+  double sheetContentWidth = 0;
+  double sheetContentHeight = 0;
+};
+
+struct SpriteSequence {
+  std::string name;
+  std::vector<int> frames;  // frame numbers from 1
+  double time = 1000;       // ms for one pass over all frames
+  int loopCount = 0;        // 0: without end
+};
+
+// Plays a sequence of sheet frames; advanced on the per-frame event.
+class Sprite : public DisplayObject {
+ public:
+  Sprite(std::shared_ptr<const ImageSheet> sheet, std::vector<SpriteSequence> sequences);
+  const char* typeName() const override { return "sprite"; }
+  Bounds localBounds() const override;  // the untrimmed frame, centred
+
+  void setSequence(const std::string& name);
+  void play();
+  void pause();
+  bool isPlaying() const { return playing_; }
+  int frame() const { return frame_; }  // index into the sequence, from 1
+  int sheetFrame() const;               // frame number of the sheet, from 1
+  const std::string& sequence() const;
+  const ImageSheet& sheet() const { return *sheet_; }
+  // Called once per frame by the stage.
+  void advance(double nowMs);
+
+ private:
+  const SpriteSequence& current() const;
+  std::shared_ptr<const ImageSheet> sheet_;
+  std::vector<SpriteSequence> sequences_;
+  std::size_t sequence_ = 0;
+  int frame_ = 1;
+  bool playing_ = false;
+  std::optional<double> startMs_;
+};
+
+// The root of the display tree. It keeps the engine's own layer (alert, advert
+// panel) above everything the game adds, and destroys removed objects once
+// no callback can still be using them.
+class Stage : public Group {
+ public:
+  Stage();
+  ~Stage() override;
+  void insert(std::unique_ptr<DisplayObject> child) override;
+  Group& systemLayer() { return *system_; }
+
+  void setTextMeasurer(TextMeasurer* measurer) { measurer_ = measurer; }
+  TextMeasurer& textMeasurer() const { return *measurer_; }
+
+  // The stage's own bookkeeping, driven by the application's loop.
+  void bury(std::unique_ptr<DisplayObject> object) { graveyard_.push_back(std::move(object)); }
+  void collectRemoved();
+  void watchSprite(Sprite& sprite);
+  void advanceSprites(double nowMs);
+
+ private:
+  Group* system_ = nullptr;
+  PlaceholderTextMeasurer placeholder_;
+  TextMeasurer* measurer_ = &placeholder_;
+  std::vector<std::unique_ptr<DisplayObject>> graveyard_;
+  std::vector<Ref<Sprite>> sprites_;
+};
+
+template <class T>
+Ref<T>::Ref(T* object) : object_(object) {
+  if (object) life_ = object->life_;
+}
+
+template <class T>
+T* Ref<T>::get() const {
+  auto life = life_.lock();
+  if (!life || !*life || object_->parent() == nullptr) return nullptr;
+  return object_;
+}
+
+}  // namespace platform

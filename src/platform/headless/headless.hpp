@@ -1,0 +1,80 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/app.hpp"
+
+namespace platform::headless {
+
+// Records every audio operation and reports each sound's real length from its WAV header,
+// so channels stay busy exactly as long as they would on a speaker.
+class AudioRecorder : public AudioDevice {
+ public:
+  explicit AudioRecorder(std::string assetDir) : assetDir_(std::move(assetDir)) {}
+  std::optional<double> load(int soundId, const std::string& file, bool stream) override;
+  void play(int channel, int soundId, int loops, double fadeInMs) override;
+  void pause(int channel) override;
+  void resume(int channel) override;
+  const std::vector<AudioOp>& ops() const { return ops_; }
+
+ private:
+  std::string assetDir_;
+  std::vector<std::string> files_;
+  std::vector<AudioOp> ops_;
+};
+
+// Length in ms of a PCM WAV file, or nothing when it is missing or not a WAV we can read.
+std::optional<double> wavLengthMs(const std::string& path);
+
+struct Options {
+  std::string assetDir;              // where "images/...", "sounds/..." and fonts are found
+  long long calendarSeconds = 0;     // what the game reads as the calendar time
+  TextMeasurer* measurer = nullptr;  // null: the placeholder measure
+};
+
+class Backend : public platform::Backend {
+ public:
+  explicit Backend(Options options);
+  AudioDevice& audioDevice() override { return audio_; }
+  TextMeasurer& textMeasurer() override { return options_.measurer ? *options_.measurer : placeholder_; }
+  long long calendarSeconds() override { return options_.calendarSeconds; }
+  AudioRecorder& recorder() { return audio_; }
+
+ private:
+  Options options_;
+  AudioRecorder audio_;
+  PlaceholderTextMeasurer placeholder_;
+};
+
+// Drives an application on a virtual clock at exactly 30 frames per second: frame n runs at
+// n * 1000 / 30 ms. Whatever runs before the first step (start-up) runs at time 0.
+class Runner {
+ public:
+  explicit Runner(DeviceProfile profile = {}, Options options = {});
+  App& app() { return *app_; }
+  Backend& backend() { return backend_; }
+
+  // Runs n frames.
+  void step(int frames = 1);
+  // Runs whole frames until at least `ms` of game time has passed since the call.
+  void runFor(double ms);
+  // Runs frames until `until()` holds or `maxFrames` have run; returns whether it held.
+  bool runUntil(const std::function<bool()>& until, int maxFrames = 30 * 600);
+
+  // Input is delivered in the next frame that runs.
+  void touch(TouchPhase phase, double x, double y, int id = 1);
+  void tap(double x, double y, int id = 1);
+  void key(const std::string& name, KeyPhase phase);
+  // Called after each frame (for pictures, traces).
+  void setAfterFrame(std::function<void(App&)> hook) { afterFrame_ = std::move(hook); }
+
+ private:
+  Backend backend_;
+  std::unique_ptr<App> app_;
+  std::function<void(App&)> afterFrame_;
+};
+
+}  // namespace platform::headless
