@@ -15,6 +15,9 @@ class DisplayObject;
 class Group;
 class Stage;
 
+// The platform's own font; a backend maps this name to a real font.
+inline const std::string systemFont = "systemFont";
+
 struct Point {
   double x = 0;
   double y = 0;
@@ -92,8 +95,10 @@ class DisplayObject {
   virtual Bounds localBounds() const = 0;
 
   Group* parent() const { return parent_; }
+  // The stage at the root of this object's tree, or null when it is not on one.
   Stage* stage() const;
-  bool onStage() const { return life_ && *life_ && parent_ != nullptr; }
+  // Attached, through every parent, to a stage, and never removed.
+  bool onStage() const;
   // Bounds on screen through every parent's position and scale.
   Bounds contentBounds() const;
   // Maps a point of this object's own space (its centre is 0,0) to content units.
@@ -102,11 +107,14 @@ class DisplayObject {
   double worldAlpha() const;
   bool worldVisible() const;
 
-  // Detaches from the tree with all children; removing twice does nothing.
+  // Detaches from the tree with all children at once; every Ref to them reads null from
+  // then on. The objects live until the stage collects them at the end of the frame.
+  // Removing twice does nothing.
   void removeSelf();
 
  private:
   friend class Group;
+  friend class Stage;
   template <class T>
   friend class Ref;
   void markRemoved();
@@ -120,7 +128,9 @@ class Group : public DisplayObject {
   bool modal = false;
 
   const char* typeName() const override { return "group"; }
-  Bounds localBounds() const override;  // union of visible children, in this group's space
+  // Union of all children (visible or not), in this group's space; an empty group is a
+  // zero-size box at its position.
+  Bounds localBounds() const override;
 
   template <class T, class... Args>
   T& add(Args&&... args) {
@@ -129,10 +139,10 @@ class Group : public DisplayObject {
     insert(std::move(child));
     return ref;
   }
-  // Appends on top; takes ownership.
+  // Appends on top; takes ownership. Sprites reaching the stage start being advanced.
   virtual void insert(std::unique_ptr<DisplayObject> child);
   // Moves an existing child to the top of this group.
-  void toFront(DisplayObject& child);
+  virtual void toFront(DisplayObject& child);
 
   std::size_t numChildren() const { return children_.size(); }
   DisplayObject& child(std::size_t i) const { return *children_[i]; }
@@ -140,6 +150,8 @@ class Group : public DisplayObject {
 
  protected:
   std::vector<std::unique_ptr<DisplayObject>> children_;
+  // Takes `child` as this group's at `index` of the drawing order.
+  void adopt(std::unique_ptr<DisplayObject> child, std::size_t index);
 
  private:
   friend class DisplayObject;
@@ -148,7 +160,7 @@ class Group : public DisplayObject {
 
 class Rect : public DisplayObject {
  public:
-  Rect(double width, double height) : width(width), height(height) {}
+  Rect(double w, double h) : width(w), height(h) {}
   double width;
   double height;
   Fill fill{Color{255, 255, 255}};
@@ -161,7 +173,7 @@ class Rect : public DisplayObject {
 
 class Image : public DisplayObject {
  public:
-  Image(std::string file, double width, double height) : file(std::move(file)), width(width), height(height) {}
+  Image(std::string path, double w, double h) : file(std::move(path)), width(w), height(h) {}
   std::string file;  // relative to the asset folder, e.g. "images/back-main.png"
   double width;
   double height;
@@ -194,7 +206,8 @@ class PlaceholderTextMeasurer : public TextMeasurer {
 // One line of text. x is its centre, or its left or right end by `align`; y is its vertical centre.
 class Text : public DisplayObject {
  public:
-  Text(std::string text, std::string font, double size) : text(std::move(text)), font(std::move(font)), size(size) {}
+  Text(std::string label, std::string fontName, double fontSize)
+      : text(std::move(label)), font(std::move(fontName)), size(fontSize) {}
   std::string text;
   std::string font;  // a font file name, or the system font's name
   double size;
@@ -251,7 +264,8 @@ class Sprite : public DisplayObject {
   int sheetFrame() const;               // frame number of the sheet, from 1
   const std::string& sequence() const;
   const ImageSheet& sheet() const { return *sheet_; }
-  // Called once per frame by the stage.
+  // Called once per frame by the stage. A pass takes the sequence's `time`; with a
+  // loopCount the sprite stops on the last frame after that many passes.
   void advance(double nowMs);
 
  private:
@@ -261,7 +275,8 @@ class Sprite : public DisplayObject {
   std::size_t sequence_ = 0;
   int frame_ = 1;
   bool playing_ = false;
-  std::optional<double> startMs_;
+  std::optional<double> startMs_;  // set at the first advance after play()
+  double elapsedMs_ = 0;           // play time so far, kept across a pause
 };
 
 // The root of the display tree. It keeps the engine's own layer (alert, advert
@@ -271,7 +286,9 @@ class Stage : public Group {
  public:
   Stage();
   ~Stage() override;
+  // New children go below the system layer.
   void insert(std::unique_ptr<DisplayObject> child) override;
+  void toFront(DisplayObject& child) override;
   Group& systemLayer() { return *system_; }
 
   void setTextMeasurer(TextMeasurer* measurer) { measurer_ = measurer; }
@@ -279,7 +296,9 @@ class Stage : public Group {
 
   // The stage's own bookkeeping, driven by the application's loop.
   void bury(std::unique_ptr<DisplayObject> object) { graveyard_.push_back(std::move(object)); }
+  // Destroys what was removed; destructors may remove further objects.
   void collectRemoved();
+  // Sprites register themselves when they get onto the stage; calling it again does nothing.
   void watchSprite(Sprite& sprite);
   void advanceSprites(double nowMs);
 
@@ -299,7 +318,7 @@ Ref<T>::Ref(T* object) : object_(object) {
 template <class T>
 T* Ref<T>::get() const {
   auto life = life_.lock();
-  if (!life || !*life || object_->parent() == nullptr) return nullptr;
+  if (!life || !*life || !object_->onStage()) return nullptr;
   return object_;
 }
 
