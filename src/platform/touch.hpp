@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include "platform/display.hpp"
 
@@ -19,7 +20,8 @@ class TouchDispatcher {
 
  private:
   bool deliverTo(DisplayObject& object, TouchEvent& event);
-  bool hitTest(DisplayObject& object, TouchEvent& event, bool& stop);
+  // Objects under the point that may take the touch, top-most first; stops below a modal group.
+  void collect(DisplayObject& object, double x, double y, std::vector<Ref<DisplayObject>>& out, bool& blocked);
   Stage& stage_;
   std::map<int, Ref<DisplayObject>> focus_;
   std::map<int, Point> starts_;

@@ -1,0 +1,89 @@
+#include "platform/touch.hpp"
+
+namespace platform {
+
+namespace {
+
+// Whether an object may take a touch at (x, y), leaving aside its parents.
+bool takesPoint(const DisplayObject& object, double x, double y) {
+  return object.touchHandler && (object.visible || object.isHitTestable) && object.contentBounds().contains(x, y);
+}
+
+// Its parents let touches through to it: each is visible, or invisible but hit-testable.
+bool reachable(const DisplayObject& object) {
+  for (const Group* p = object.parent(); p; p = p->parent()) {
+    if (!p->visible && !p->isHitTestable) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void TouchDispatcher::dispatch(TouchPhase phase, int id, double x, double y, double timeMs) {
+  if (phase == TouchPhase::began || starts_.find(id) == starts_.end()) starts_[id] = {x, y};
+  TouchEvent event;
+  event.phase = phase;
+  event.id = id;
+  event.x = x;
+  event.y = y;
+  event.xStart = starts_[id].x;
+  event.yStart = starts_[id].y;
+  event.time = timeMs;
+
+  if (DisplayObject* captured = focus(id)) {
+    deliverTo(*captured, event);
+  } else {
+    // Candidates are gathered first: handlers may add, remove or move objects as they run.
+    std::vector<Ref<DisplayObject>> candidates;
+    bool blocked = false;
+    collect(stage_, x, y, candidates, blocked);
+    for (const auto& candidate : candidates) {
+      DisplayObject* object = candidate.get();
+      if (!object || !takesPoint(*object, x, y) || !reachable(*object)) continue;
+      if (deliverTo(*object, event)) break;
+    }
+  }
+
+  if (phase == TouchPhase::ended || phase == TouchPhase::cancelled) {
+    focus_.erase(id);
+    starts_.erase(id);
+  }
+}
+
+void TouchDispatcher::collect(DisplayObject& object, double x, double y, std::vector<Ref<DisplayObject>>& out,
+                              bool& blocked) {
+  if (blocked || (!object.visible && !object.isHitTestable)) return;
+  auto* group = dynamic_cast<Group*>(&object);
+  if (group) {
+    const auto& children = group->children();
+    for (std::size_t i = children.size(); i-- > 0 && !blocked;) collect(*children[i], x, y, out, blocked);
+    if (blocked) return;
+  }
+  if (takesPoint(object, x, y)) out.emplace_back(&object);
+  // A modal layer is the floor: nothing beneath it hears the touch.
+  if (group && group->modal && group->visible) blocked = true;
+}
+
+bool TouchDispatcher::deliverTo(DisplayObject& object, TouchEvent& event) {
+  if (!object.touchHandler) return false;
+  // Copies, so a handler may change its event or replace itself without touching the next one.
+  TouchEvent copy = event;
+  copy.target = &object;
+  TouchHandler handler = object.touchHandler;
+  return handler(copy);
+}
+
+void TouchDispatcher::setFocus(DisplayObject* object, int id) {
+  if (object) {
+    focus_[id] = Ref<DisplayObject>(object);
+  } else {
+    focus_.erase(id);
+  }
+}
+
+DisplayObject* TouchDispatcher::focus(int id) const {
+  auto it = focus_.find(id);
+  return it == focus_.end() ? nullptr : it->second.get();
+}
+
+}  // namespace platform

@@ -1,0 +1,240 @@
+#include "platform/touch.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// A stage with a dispatcher, and objects that write down every touch they get.
+class Touch : public ::testing::Test {
+ protected:
+  Stage stage;
+  TouchDispatcher touch{stage};
+  std::vector<std::string> got;
+
+  // A rect with a handler that logs "<name> <phase>" and answers `handles`.
+  Rect& target(Group& parent, const std::string& name, double x, double y, double size, bool handles = true) {
+    Rect& r = parent.add<Rect>(size, size);
+    r.name = name;
+    r.x = x;
+    r.y = y;
+    listen(r, handles);
+    return r;
+  }
+  void listen(DisplayObject& object, bool handles) {
+    object.touchHandler = [this, handles](TouchEvent& e) {
+      got.push_back(e.target->name + " " + toString(e.phase));
+      return handles;
+    };
+  }
+  void tap(double x, double y, int id = 1) {
+    touch.dispatch(TouchPhase::began, id, x, y, 0);
+    touch.dispatch(TouchPhase::ended, id, x, y, 0);
+  }
+  using Log = std::vector<std::string>;
+};
+
+TEST_F(Touch, TopMostTakesItFirstAndTrueStopsIt) {
+  target(stage, "bottom", 100, 100, 50);
+  target(stage, "top", 100, 100, 50);
+  tap(100, 100);
+  EXPECT_EQ(got, (Log{"top began", "top ended"}));
+}
+
+TEST_F(Touch, FalseAndNoHandlerLetTheTouchThrough) {
+  target(stage, "bottom", 100, 100, 50);
+  target(stage, "middle", 100, 100, 50, /*handles=*/false);
+  stage.add<Rect>(50, 50).x = 100;  // no handler at all
+  touch.dispatch(TouchPhase::began, 1, 100, 100, 0);
+  EXPECT_EQ(got, (Log{"middle began", "bottom began"}));
+}
+
+TEST_F(Touch, ChildrenBeforeTheirGroupAndLaterGroupsFirst) {
+  Group& below = stage.add<Group>();
+  below.name = "below";
+  listen(below, false);
+  target(below, "belowChild", 0, 0, 20, false);
+  Group& above = stage.add<Group>();
+  above.name = "above";
+  listen(above, false);
+  target(above, "aboveChild1", 0, 0, 20, false);
+  target(above, "aboveChild2", 0, 0, 20, false);
+  touch.dispatch(TouchPhase::began, 1, 0, 0, 0);
+  EXPECT_EQ(got, (Log{"aboveChild2 began", "aboveChild1 began", "above began", "belowChild began", "below began"}));
+}
+
+struct EdgeCase {
+  double x, y;
+  bool hit;
+};
+
+class TouchEdges : public Touch, public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(TouchEdges, BoundsIncludeTheirEdges) {
+  Group& g = stage.add<Group>();
+  g.x = 100;
+  g.xScale = 2;                // hit-testing goes through the parent's transform
+  target(g, "r", 0, 100, 20);  // content bounds: x 80..120, y 90..110
+  touch.dispatch(TouchPhase::began, 1, GetParam().x, GetParam().y, 0);
+  EXPECT_EQ(got.size(), GetParam().hit ? 1u : 0u) << GetParam().x << "," << GetParam().y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, TouchEdges,
+                         ::testing::Values(EdgeCase{100, 100, true}, EdgeCase{80, 90, true}, EdgeCase{120, 110, true},
+                                           EdgeCase{79.9, 100, false}, EdgeCase{100, 110.1, false},
+                                           EdgeCase{60, 100, false}));
+
+struct VisibilityCase {
+  const char* what;
+  bool groupVisible, groupHitTestable, visible, hitTestable;
+  bool reached;
+};
+
+class TouchVisibility : public Touch, public ::testing::WithParamInterface<VisibilityCase> {};
+
+TEST_P(TouchVisibility, InvisibleObjectsTakeTouchesOnlyWhenMarked) {
+  const VisibilityCase& c = GetParam();
+  Group& g = stage.add<Group>();
+  g.visible = c.groupVisible;
+  g.isHitTestable = c.groupHitTestable;
+  Rect& r = target(g, "r", 0, 0, 10);
+  r.visible = c.visible;
+  r.isHitTestable = c.hitTestable;
+  touch.dispatch(TouchPhase::began, 1, 0, 0, 0);
+  EXPECT_EQ(!got.empty(), c.reached) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, TouchVisibility,
+    ::testing::Values(VisibilityCase{"visible", true, false, true, false, true},
+                      VisibilityCase{"invisible", true, false, false, false, false},
+                      VisibilityCase{"invisible but hit-testable", true, false, false, true, true},
+                      VisibilityCase{"inside an invisible group", false, false, true, false, false},
+                      VisibilityCase{"hit-testable inside an invisible group", false, false, true, true, false},
+                      VisibilityCase{"inside an invisible hit-testable group", false, true, true, false, true}));
+
+TEST_F(Touch, ModalGroupTakesItsOwnTurnThenStopsEverything) {
+  target(stage, "beneath", 300, 512, 1000);
+  Group& overlay = stage.add<Group>();
+  overlay.name = "overlay";
+  overlay.modal = true;
+  listen(overlay, false);
+  target(overlay, "button", 100, 100, 20, false);
+  tap(100, 100);  // on the button: it and its group hear it, nothing beneath
+  tap(500, 900);  // beside everything in the overlay: still nothing beneath
+  EXPECT_EQ(got, (Log{"button began", "overlay began", "button ended", "overlay ended"}));
+
+  got.clear();
+  overlay.visible = false;  // a hidden overlay blocks nothing
+  tap(500, 900);
+  EXPECT_EQ(got, (Log{"beneath began", "beneath ended"}));
+}
+
+TEST_F(Touch, FocusTakesEveryLaterEventOfItsIdWhereverItIs) {
+  Rect& button = target(stage, "button", 100, 100, 20);
+  target(stage, "other", 400, 400, 20);
+  button.touchHandler = [&](TouchEvent& e) {
+    got.push_back(std::string("button ") + toString(e.phase) + " " + std::to_string(int(e.x)) + " from " +
+                  std::to_string(int(e.xStart)));
+    if (e.phase == TouchPhase::began) touch.setFocus(e.target, e.id);
+    return true;
+  };
+  touch.dispatch(TouchPhase::began, 1, 100, 100, 0);
+  EXPECT_EQ(touch.focus(1), &button);
+  touch.dispatch(TouchPhase::moved, 1, 400, 400, 0);  // over "other": still the button's
+  touch.dispatch(TouchPhase::began, 2, 400, 400, 0);  // another finger is not captured
+  touch.dispatch(TouchPhase::ended, 1, 400, 400, 0);
+  EXPECT_EQ(touch.focus(1), nullptr);  // released at the end of the touch
+  touch.dispatch(TouchPhase::began, 1, 400, 400, 0);
+  EXPECT_EQ(got, (Log{"button began 100 from 100", "button moved 400 from 100", "other began",
+                      "button ended 400 from 100", "other began"}));
+}
+
+TEST_F(Touch, ReleasedOrRemovedFocusFallsBackToHitTesting) {
+  Rect& a = target(stage, "a", 100, 100, 20);
+  target(stage, "b", 400, 400, 20);
+  touch.setFocus(&a, 1);
+  touch.dispatch(TouchPhase::began, 1, 400, 400, 0);
+  touch.setFocus(nullptr, 1);
+  touch.dispatch(TouchPhase::moved, 1, 400, 400, 0);
+  touch.setFocus(&a, 1);
+  a.removeSelf();
+  touch.dispatch(TouchPhase::moved, 1, 400, 400, 0);
+  EXPECT_EQ(touch.focus(1), nullptr);
+  EXPECT_EQ(got, (Log{"a began", "b moved", "b moved"}));
+  stage.collectRemoved();
+}
+
+TEST_F(Touch, CancelledDropsTheFocusToo) {
+  Rect& a = target(stage, "a", 100, 100, 20);
+  touch.setFocus(&a, 3);
+  touch.dispatch(TouchPhase::cancelled, 3, 0, 0, 0);
+  EXPECT_EQ(touch.focus(3), nullptr);
+  EXPECT_EQ(got, (Log{"a cancelled"}));
+}
+
+// What a handler does to the tree while the touch is being delivered.
+enum class Change { removeSelf, removeParent, removeSiblingBelow, removeAll, addAbove };
+
+struct ReentryCase {
+  const char* what;
+  Change change;
+  std::vector<std::string> expected;
+};
+
+class TouchReentry : public Touch, public ::testing::WithParamInterface<ReentryCase> {};
+
+TEST_P(TouchReentry, HandlersMayChangeTheTreeWhileItIsDelivered) {
+  const ReentryCase& c = GetParam();
+  target(stage, "floor", 50, 50, 100, false);
+  Group& g = stage.add<Group>();
+  g.name = "group";
+  listen(g, false);
+  Rect& sibling = target(g, "sibling", 50, 50, 20, false);
+  Rect& actor = target(g, "actor", 50, 50, 20, false);
+  Ref<Rect> actorRef(&actor);
+  actor.touchHandler = [&, change = c.change](TouchEvent& e) {
+    got.push_back("actor");
+    switch (change) {
+      case Change::removeSelf:
+        e.target->removeSelf();
+        break;
+      case Change::removeParent:
+        e.target->parent()->removeSelf();
+        break;
+      case Change::removeSiblingBelow:
+        sibling.removeSelf();
+        break;
+      case Change::removeAll:
+        e.target->parent()->removeSelf();
+        stage.child(0).removeSelf();
+        break;
+      case Change::addAbove:
+        target(stage, "added", 50, 50, 100);
+        break;
+    }
+    e.target->touchHandler = nullptr;  // replacing its own handler while it runs
+    return false;
+  };
+  touch.dispatch(TouchPhase::began, 1, 50, 50, 0);
+  EXPECT_EQ(got, c.expected) << c.what;
+  stage.collectRemoved();
+  touch.dispatch(TouchPhase::ended, 1, 50, 50, 0);  // and the next event finds a sound tree
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, TouchReentry,
+    ::testing::Values(
+        ReentryCase{"removes itself", Change::removeSelf, {"actor", "sibling began", "group began", "floor began"}},
+        ReentryCase{"removes its parent", Change::removeParent, {"actor", "floor began"}},
+        ReentryCase{"removes a sibling below", Change::removeSiblingBelow, {"actor", "group began", "floor began"}},
+        ReentryCase{"removes everything", Change::removeAll, {"actor"}},
+        // An object added during the touch does not get that touch.
+        ReentryCase{
+            "adds an object on top", Change::addAbove, {"actor", "sibling began", "group began", "floor began"}}));
+
+}  // namespace
+}  // namespace platform
