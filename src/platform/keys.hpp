@@ -16,7 +16,9 @@ struct KeyEvent {
 };
 
 // Application-wide key listeners. A listener returns true to mark the key handled, which
-// suppresses the system's own action (for "back": leaving the application).
+// suppresses the system's own action (for "back": leaving the application). Every listener
+// sees every key, in the order they started listening; one added during a delivery hears
+// the next key, one removed during a delivery hears nothing more.
 class Keys {
  public:
   using Listener = std::function<bool(const KeyEvent&)>;
@@ -33,6 +35,7 @@ class Keys {
   };
   std::vector<Entry> entries_;
   std::uint64_t nextId_ = 1;
+  int delivering_ = 0;  // nesting depth; removed entries are erased only at depth 0
 };
 
 }  // namespace platform

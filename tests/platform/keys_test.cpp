@@ -1,0 +1,74 @@
+#include "platform/keys.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+TEST(Keys, EveryListenerHearsTheKeyAndAnyTrueMarksItHandled) {
+  Keys keys;
+  std::vector<std::string> heard;
+  keys.listen([&](const KeyEvent& e) {
+    heard.push_back("a " + e.keyName + " " + toString(e.phase));
+    return e.keyName == "back";
+  });
+  keys.listen([&](const KeyEvent& e) {
+    heard.push_back("b " + e.keyName);
+    return false;
+  });
+  EXPECT_TRUE(keys.deliver({"back", KeyPhase::down}));
+  EXPECT_FALSE(keys.deliver({"volumeUp", KeyPhase::up}));
+  EXPECT_EQ(heard, (std::vector<std::string>{"a back down", "b back", "a volumeUp up", "b volumeUp"}));
+}
+
+TEST(Keys, NoListenersLeaveTheKeyToTheSystem) {
+  Keys keys;
+  auto id = keys.listen([](const KeyEvent&) { return true; });
+  keys.stopListening(id);
+  keys.stopListening(id);  // twice: nothing
+  EXPECT_FALSE(keys.deliver({"back", KeyPhase::down}));
+}
+
+TEST(Keys, ListenersMayStopOrStartListeningDuringADelivery) {
+  Keys keys;
+  std::vector<std::string> heard;
+  std::uint64_t second = 0;
+  std::uint64_t first = keys.listen([&](const KeyEvent&) {
+    heard.push_back("first");
+    keys.stopListening(first);   // itself
+    keys.stopListening(second);  // one not yet called
+    keys.listen([&](const KeyEvent&) {
+      heard.push_back("added");
+      return true;
+    });
+    return false;
+  });
+  second = keys.listen([&](const KeyEvent&) {
+    heard.push_back("second");
+    return true;
+  });
+  EXPECT_FALSE(keys.deliver({"back", KeyPhase::down}));  // the added one hears only the next key
+  EXPECT_TRUE(keys.deliver({"back", KeyPhase::up}));
+  EXPECT_EQ(heard, (std::vector<std::string>{"first", "added"}));
+}
+
+TEST(Keys, ADeliveryInsideADeliveryIsSafe) {
+  Keys keys;
+  int calls = 0;
+  std::uint64_t id = keys.listen([&](const KeyEvent& e) {
+    ++calls;
+    if (e.phase == KeyPhase::down) {
+      keys.stopListening(id);
+      keys.deliver({"back", KeyPhase::up});
+    }
+    return true;
+  });
+  EXPECT_TRUE(keys.deliver({"back", KeyPhase::down}));
+  EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
+}  // namespace platform
