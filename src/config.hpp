@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+namespace quilbo::config {
+
+// The display profile, fixed when the game is built; the platform applies it before start-up.
+enum class Scale { letterbox };
+
+struct ImageSuffix {
+  const char* suffix;
+  double fromPixelsPerUnit;  // used from this many device pixels per content unit
+};
+
+struct DisplayProfile {
+  double contentWidth = 600;
+  double contentHeight = 1024;
+  bool portrait = true;
+  Scale scale = Scale::letterbox;
+  int fps = 30;
+  ImageSuffix imageSuffix{"@2x", 1.5};
+  const char* displayName = "Quilbo";
+  const char* version = "1.6";
+};
+
+const DisplayProfile& displayProfile();
+
+// The file to load for `file` on a device showing `pixelsPerUnit` device pixels per content unit:
+// its "@2x" twin when the density calls for it and `twinExists` says the twin is there.
+std::string imageFile(const std::string& file, double pixelsPerUnit, bool twinExists);
+// "images/a.png" -> "images/a@2x.png"; the suffix goes before the extension.
+std::string twinName(const std::string& file);
+
+}  // namespace quilbo::config

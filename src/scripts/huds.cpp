@@ -1,0 +1,76 @@
+#include "scripts/huds.hpp"
+
+#include <string>
+
+#include "shared.hpp"
+
+namespace quilbo {
+
+Huds::Huds(platform::App& app) : app_(app) {
+  const auto& e = shared(app).edges;
+  const auto& insets = app.device().safeInsets();
+  safeVisibleHeight_ = (e.bottom - e.top) - (insets.top + insets.bottom);
+}
+
+double Huds::textY() const { return shared(app_).edges.top + 32 + (safeVisibleHeight_ - platform::contentHeight) / 2; }
+
+void Huds::create(LayerGroup& layers, int duration) {
+  layers_ = &layers;
+  const auto& s = shared(app_);
+  auto make = [&](platform::TextAlign align, double x) -> platform::Text& {
+    auto& t = layers.overlay->add<platform::Text>("", s.gameFont2, textSize);
+    t.color = {0, 0, 0};
+    t.alpha = 1;
+    t.align = align;
+    t.x = x;
+    t.y = textY();
+    return t;
+  };
+  currentScore = 0;
+  matchesText = &make(platform::TextAlign::right, s.edges.right - 20);
+  onScore_ = platform::Subscription(app_.events(), "onScore", [this](const platform::Event&) {
+    ++currentScore;
+    show();
+  });
+  remainingTime = duration;
+  timeLeftText = &make(platform::TextAlign::left, s.edges.left + 20);
+  show();
+  lastTimer = app_.timers().performWithDelay(tickMs, [this] { tick(); });
+}
+
+void Huds::show() {
+  if (matchesText) matchesText->text = "Matches: " + std::to_string(currentScore);
+  if (timeLeftText) timeLeftText->text = "Time Left: " + std::to_string(remainingTime);
+}
+
+void Huds::tick() {
+  --remainingTime;
+  show();
+  // A countdown that did not start from a positive whole number still ends rather than running on.
+  if (remainingTime <= 0) {
+    app_.events().post("onGameOver");
+    return;
+  }
+  lastTimer = app_.timers().performWithDelay(tickMs, [this] { tick(); });
+}
+
+void Huds::destroy(bool stopOnly) {
+  if (lastTimer) {
+    app_.timers().cancel(lastTimer);
+    lastTimer = {};
+  }
+  if (stopOnly) return;
+  onScore_.reset();
+  if (matchesText) matchesText->removeSelf();
+  if (timeLeftText) timeLeftText->removeSelf();
+  matchesText = {};
+  timeLeftText = {};
+  layers_ = {};
+}
+
+Huds& huds(platform::App& app) {
+  if (auto* h = app.modules().find<Huds>()) return *h;
+  return app.modules().emplace<Huds>(app);
+}
+
+}  // namespace quilbo
