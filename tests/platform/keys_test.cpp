@@ -37,17 +37,17 @@ TEST(Keys, ListenersMayStopOrStartListeningDuringADelivery) {
   std::vector<std::string> heard;
   std::uint64_t second = 0;
   std::uint64_t first = keys.listen([&](const KeyEvent&) {
-    heard.push_back("first");
+    heard.emplace_back("first");
     keys.stopListening(first);   // itself
     keys.stopListening(second);  // one not yet called
     keys.listen([&](const KeyEvent&) {
-      heard.push_back("added");
+      heard.emplace_back("added");
       return true;
     });
     return false;
   });
   second = keys.listen([&](const KeyEvent&) {
-    heard.push_back("second");
+    heard.emplace_back("second");
     return true;
   });
   EXPECT_FALSE(keys.deliver({"back", KeyPhase::down}));  // the added one hears only the next key

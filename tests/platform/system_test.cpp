@@ -155,7 +155,7 @@ TEST_F(SystemAlert, ClosingReportsNothingAndRemovesThePanel) {
 
 TEST_F(SystemAlert, ANewAlertReplacesTheOldOneSilently) {
   std::vector<std::string> calls;
-  system.showAlert("first", "", {"OK"}, [&](int) { calls.push_back("first"); });
+  system.showAlert("first", "", {"OK"}, [&](int) { calls.emplace_back("first"); });
   system.showAlert("second", "", {"OK"}, [&](int i) { calls.push_back("second " + std::to_string(i)); });
   EXPECT_EQ(stage.systemLayer().numChildren(), 1u);
   EXPECT_EQ(dynamic_cast<Text*>(find(stage, "alertTitle"))->text, "second");

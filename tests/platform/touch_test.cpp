@@ -197,7 +197,7 @@ TEST_P(TouchReentry, HandlersMayChangeTheTreeWhileItIsDelivered) {
   Rect& actor = target(g, "actor", 50, 50, 20, false);
   Ref<Rect> actorRef(&actor);
   actor.touchHandler = [&, change = c.change](TouchEvent& e) {
-    got.push_back("actor");
+    got.emplace_back("actor");
     switch (change) {
       case Change::removeSelf:
         e.target->removeSelf();
