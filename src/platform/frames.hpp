@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/clock.hpp"
@@ -41,8 +42,7 @@ class FrameListeners {
  private:
   struct Entry {
     std::uint64_t id;
-    Listener call;
-    bool removed = false;
+    std::shared_ptr<Listener> call;  // shared: a listener may remove itself while it runs
   };
   std::vector<Entry> entries_;
   std::uint64_t nextId_ = 1;

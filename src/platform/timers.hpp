@@ -2,7 +2,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <vector>
+#include <map>
+#include <memory>
 
 #include "platform/clock.hpp"
 
@@ -31,16 +32,17 @@ class Timers {
 
  private:
   struct Entry {
-    std::uint64_t id;
     double dueMs;
     double delayMs;
-    int remaining;  // 0: without end
-    std::function<void()> call;
-    bool cancelled = false;
+    int remaining;        // 0: without end
+    std::uint64_t order;  // arming order; a repeating timer takes a new one when it re-arms
+    // Shared so a callback that cancels its own timer keeps running on a live closure.
+    std::shared_ptr<std::function<void()>> call;
   };
   const Clock& clock_;
-  std::vector<Entry> entries_;
+  std::map<std::uint64_t, Entry> entries_;  // by handle id
   std::uint64_t nextId_ = 1;
+  std::uint64_t nextOrder_ = 0;
 };
 
 }  // namespace platform

@@ -11,17 +11,18 @@
 
 namespace platform {
 
-// A tween as a value: the targets it moves to and how.
+// A tween as a value: the targets it moves to and how. Every member has an initialiser, so
+// designated initialisers may leave any of them out.
 struct Tween {
-  std::optional<double> x;
-  std::optional<double> y;
-  std::optional<double> xScale;
-  std::optional<double> yScale;
-  std::optional<double> alpha;
+  std::optional<double> x{};
+  std::optional<double> y{};
+  std::optional<double> xScale{};
+  std::optional<double> yScale{};
+  std::optional<double> alpha{};
   double time = 500;  // ms
   double delay = 0;   // ms
   easing::Fn easing = easing::linear;
-  std::function<void(DisplayObject&)> onComplete;
+  std::function<void(DisplayObject&)> onComplete{};
 };
 
 struct TweenHandle {
@@ -54,8 +55,10 @@ class Tweens {
     bool cancelled = false;
   };
   const Clock& clock_;
-  std::vector<Running> running_;
+  void prune();
+  std::vector<Running> running_;  // finished and cancelled ones are pruned after a step
   std::uint64_t nextId_ = 1;
+  bool stepping_ = false;
 };
 
 }  // namespace platform

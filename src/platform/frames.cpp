@@ -1,0 +1,59 @@
+#include "platform/frames.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace platform {
+
+void FrameCalls::after(double seconds, std::function<void()> call) {
+  // The small allowance keeps 1.5 s at 45 frames despite 1.5 * 30 not being exact in binary.
+  const int frames = std::max(0, static_cast<int>(std::ceil(seconds * framesPerSecond - 1e-9)));
+  pending_.push_back({clock_.frame() + frames, nextOrder_++, std::move(call)});
+}
+
+void FrameCalls::cancelAll() {
+  pending_.clear();
+  ++generation_;
+}
+
+void FrameCalls::step() {
+  const int frame = clock_.frame();
+  // Take out what is due now; calls asked for while these run wait for a later frame.
+  std::vector<Pending> due;
+  auto firstLater =
+      std::stable_partition(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.dueFrame > frame; });
+  std::move(firstLater, pending_.end(), std::back_inserter(due));
+  pending_.erase(firstLater, pending_.end());
+  std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
+    return a.dueFrame != b.dueFrame ? a.dueFrame < b.dueFrame : a.order < b.order;
+  });
+
+  const std::uint64_t generation = generation_;
+  for (auto& p : due) {
+    if (generation_ != generation) break;  // a call cancelled all the others
+    if (p.call) p.call();
+  }
+}
+
+std::uint64_t FrameListeners::add(Listener listener) {
+  const std::uint64_t id = nextId_++;
+  entries_.push_back({id, std::make_shared<Listener>(std::move(listener))});
+  return id;
+}
+
+void FrameListeners::remove(std::uint64_t id) {
+  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == id; }),
+                 entries_.end());
+}
+
+void FrameListeners::deliver(double nowMs) {
+  // Those listening now; one added during delivery hears the next frame, one removed is skipped.
+  const std::vector<Entry> snapshot = entries_;
+  for (const Entry& entry : snapshot) {
+    const bool live = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == entry.id; });
+    if (live) (*entry.call)(nowMs);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+#include "platform/timers.hpp"
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
+namespace platform {
+
+TimerHandle Timers::performWithDelay(double delayMs, std::function<void()> call, int iterations) {
+  const double delay = std::max(0.0, delayMs);
+  const std::uint64_t id = nextId_++;
+  entries_.emplace(id, Entry{clock_.now() + delay, delay, std::max(0, iterations), nextOrder_++,
+                             std::make_shared<std::function<void()>>(std::move(call))});
+  return TimerHandle{id};
+}
+
+void Timers::cancel(TimerHandle handle) { entries_.erase(handle.id); }
+
+bool Timers::isPending(TimerHandle handle) const { return entries_.count(handle.id) != 0; }
+
+std::size_t Timers::pendingCount() const { return entries_.size(); }
+
+void Timers::fireDue() {
+  const double now = clock_.now();
+  // Decided up front: timers armed (or re-armed) by a callback wait for a later iteration.
+  std::vector<std::tuple<double, std::uint64_t, std::uint64_t>> due;
+  for (const auto& [id, entry] : entries_)
+    if (entry.dueMs <= now + timeTolerance) due.emplace_back(entry.dueMs, entry.order, id);
+  std::sort(due.begin(), due.end());
+
+  for (const auto& [dueMs, order, id] : due) {
+    auto it = entries_.find(id);
+    if (it == entries_.end()) continue;  // cancelled by an earlier callback
+    Entry& entry = it->second;
+    auto call = entry.call;
+    if (entry.remaining == 1) {
+      entries_.erase(it);
+    } else {
+      if (entry.remaining > 1) --entry.remaining;
+      entry.dueMs += entry.delayMs;
+      entry.order = nextOrder_++;
+    }
+    if (*call) (*call)();
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,160 @@
+#include "platform/timers.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// The loop's timer phase alone, on the headless frame times.
+class TimersTest : public ::testing::Test {
+ protected:
+  void runTo(int frame) {
+    while (clock.frame() < frame) {
+      const int n = clock.frame() + 1;
+      clock.set(n, frameTime(n));
+      timers.fireDue();
+    }
+  }
+  // The frame in which a timer armed now first fires, or -1 within `limit` frames.
+  int firingFrame(double delayMs, int limit = 100) {
+    int fired = -1;
+    timers.performWithDelay(delayMs, [&] {
+      if (fired < 0) fired = clock.frame();
+    });
+    for (int i = 0; i < limit && fired < 0; ++i) runTo(clock.frame() + 1);
+    return fired;
+  }
+  Clock clock;
+  Timers timers{clock};
+};
+
+TEST_F(TimersTest, FiresInTheFirstFrameWhoseTimeReachesTheDueTime) {
+  struct Case {
+    double delayMs;
+    int frame;
+  };
+  // 500 ms is frame 15 exactly, though 15 additions of 1000/30 fall short of 500.
+  const Case cases[] = {{0, 1}, {1, 1}, {1000.0 / 30, 1}, {34, 2}, {100, 3}, {500, 15}, {1000, 30}, {1500, 45}};
+  for (const auto& c : cases) {
+    Clock fresh;
+    clock = fresh;
+    EXPECT_EQ(firingFrame(c.delayMs), c.frame) << c.delayMs << " ms";
+  }
+}
+
+TEST_F(TimersTest, DueTimeCountsFromTheFrameInWhichItWasArmed) {
+  runTo(10);
+  EXPECT_EQ(firingFrame(500), 25);
+}
+
+TEST_F(TimersTest, TimersDueTogetherFireByDueTimeThenArmingOrder) {
+  std::vector<std::string> order;
+  timers.performWithDelay(60, [&] { order.push_back("60 first"); });
+  timers.performWithDelay(40, [&] { order.push_back("40"); });
+  timers.performWithDelay(60, [&] { order.push_back("60 second"); });
+  timers.performWithDelay(50, [&] { order.push_back("50"); });
+  runTo(2);  // 66.7 ms: all four due in this iteration
+  EXPECT_EQ(order, (std::vector<std::string>{"40", "50", "60 first", "60 second"}));
+}
+
+TEST_F(TimersTest, CancelStopsAPendingCallAndIsHarmlessOtherwise) {
+  int fired = 0;
+  auto cancelled = timers.performWithDelay(100, [&] { fired += 100; });
+  auto once = timers.performWithDelay(0, [&] { fired += 1; });
+  timers.cancel(cancelled);
+  EXPECT_FALSE(timers.isPending(cancelled));
+  runTo(1);
+  EXPECT_EQ(fired, 1);
+
+  auto later = timers.performWithDelay(100, [&] { fired += 10; });
+  timers.cancel(once);           // already fired
+  timers.cancel(cancelled);      // cancelled twice
+  timers.cancel(TimerHandle{});  // refers to nothing
+  runTo(10);
+  EXPECT_EQ(fired, 11);
+  EXPECT_FALSE(timers.isPending(later));
+  EXPECT_EQ(timers.pendingCount(), 0U);
+}
+
+TEST_F(TimersTest, RepeatingTimersKeepTheirRhythmWithoutDrift) {
+  std::vector<int> frames;
+  timers.performWithDelay(
+      500, [&] { frames.push_back(clock.frame()); }, 0);
+  runTo(10000);
+  ASSERT_EQ(frames.size(), 666U);  // 10000 frames = 333.3 s
+  for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i], 15 * static_cast<int>(i + 1));
+}
+
+TEST_F(TimersTest, CountedRepetitionsStopAfterTheLast) {
+  int fired = 0;
+  auto handle = timers.performWithDelay(
+      100, [&] { ++fired; }, 3);
+  runTo(8);
+  EXPECT_EQ(fired, 2);
+  EXPECT_TRUE(timers.isPending(handle));
+  runTo(30);
+  EXPECT_EQ(fired, 3);
+  EXPECT_FALSE(timers.isPending(handle));
+}
+
+TEST_F(TimersTest, ARepeatingTimerWithAShortDelayFiresOncePerIteration) {
+  int fired = 0;
+  timers.performWithDelay(
+      10, [&] { ++fired; }, 0);
+  runTo(3);
+  EXPECT_EQ(fired, 3);
+}
+
+TEST_F(TimersTest, ACallbackMayCancelItselfWhileItsClosureIsInUse) {
+  TimerHandle self;
+  auto text = std::make_shared<std::string>("still here");
+  std::vector<std::string> seen;
+  self = timers.performWithDelay(
+      100,
+      [&, text] {
+        timers.cancel(self);
+        seen.push_back(*text);  // the closure must outlive the cancel
+      },
+      0);
+  text.reset();
+  runTo(20);
+  EXPECT_EQ(seen, std::vector<std::string>{"still here"});
+}
+
+TEST_F(TimersTest, ACallbackMayCancelAnotherDueInTheSameIteration) {
+  int fired = 0;
+  TimerHandle second;
+  timers.performWithDelay(40, [&] { timers.cancel(second); });
+  second = timers.performWithDelay(50, [&] { ++fired; });
+  runTo(5);
+  EXPECT_EQ(fired, 0);
+}
+
+TEST_F(TimersTest, ATimerArmedByACallbackWaitsForALaterIteration) {
+  std::vector<int> frames;
+  timers.performWithDelay(100, [&] {
+    frames.push_back(clock.frame());
+    timers.performWithDelay(0, [&] { frames.push_back(clock.frame()); });
+  });
+  runTo(5);
+  EXPECT_EQ(frames, (std::vector<int>{3, 4}));
+}
+
+TEST_F(TimersTest, ACallbackMayArmItsOwnSuccessor) {
+  std::vector<int> frames;
+  std::function<void()> tick = [&] {
+    frames.push_back(clock.frame());
+    if (frames.size() < 3) timers.performWithDelay(100, tick);
+  };
+  timers.performWithDelay(100, tick);
+  runTo(20);
+  EXPECT_EQ(frames, (std::vector<int>{3, 6, 9}));
+  EXPECT_EQ(timers.pendingCount(), 0U);
+}
+
+}  // namespace
+}  // namespace platform
