@@ -1,0 +1,141 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/display.hpp"
+#include "platform/timers.hpp"
+
+namespace platform {
+
+enum class AdPhase {
+  init,
+  loaded,
+  displayed,
+  playbackBegan,
+  closed,
+  playbackEnded,
+  clicked,
+  failed,
+  declinedToView,
+  validationSucceeded,
+  validationExceededQuota,
+  validationFailed,
+  validationRejected,
+};
+const char* toString(AdPhase phase);
+
+// What the service reports to its listener.
+struct AdEvent {
+  AdPhase phase = AdPhase::init;
+  std::string type = "interstitial";
+  bool isError = false;
+  std::string response;  // why it failed; empty otherwise
+
+  // The record the game's listener prints: name "adsRequest", provider "HouseAds", phase,
+  // type, isError and, for errors, response. It never holds the SDK key.
+  nlohmann::json toJson() const;
+};
+
+struct AdSettings {
+  std::string sdkKey;  // kept by the service, never printed or recorded
+  bool verbose = false;
+};
+
+// How the house service answers, for tests and scripted runs.
+enum class AdMode {
+  automatic,  // loads after loadDelay; the viewer closes the advert viewDelay after it is shown
+  manual,     // loads after loadDelay, then stays up until close() or its close button
+  failLoad,   // every load fails after loadDelay
+  failShow,   // loads, but every show fails
+  silent,     // never answers anything
+  off,        // no service: init reports an error and every load fails in the next frame
+};
+const char* toString(AdMode mode);
+
+// A call made to the service or an event it sent, as a trace records it.
+struct AdOp {
+  std::string op;        // "init", "setAgeRestricted", "load", "show", "close", "event"
+  std::string phase;     // for "event"
+  std::string type;      // for "load", "show" and "event"
+  bool value = false;    // for "setAgeRestricted"
+  bool isError = false;  // for "event"
+};
+
+// "HouseAds", the advert service that ships: no network, only our own content. An advert is
+// a full-screen panel in the stage's system layer, above the game, marked "Advert", with a
+// close button that works at once. The panel leads nowhere and nothing on it moves.
+// Every event reaches the listener from a timer, in a later frame than the call that caused
+// it, failures included. The game is not paused while the panel is up.
+class AdService {
+ public:
+  using Listener = std::function<void(const AdEvent&)>;
+  static constexpr const char* provider = "HouseAds";
+  static constexpr double defaultLoadDelayMs = 1000;
+  static constexpr double defaultViewDelayMs = 3000;
+
+  AdService(Stage& stage, Timers& timers);
+  ~AdService();
+  AdService(const AdService&) = delete;
+  AdService& operator=(const AdService&) = delete;
+
+  // Reports init; an SDK key not of the form (86 letters, digits, '-' or '_') makes it an error
+  // and every later request fails.
+  void init(Listener listener, AdSettings settings);
+  void setAgeRestricted(bool restricted);
+  // Only "interstitial" is supported; anything else fails.
+  void load(const std::string& type);
+  // Shows a loaded advert. Fails when none is loaded, one is already up, or the user was not
+  // flagged age-restricted (only then do we know the content must suit children).
+  void show(const std::string& type);
+  // The viewer closes the advert (a script's "ad close"); nothing happens when none is up.
+  void close();
+  // For a listener's tests: sends an event of any phase, in a later frame.
+  void simulate(AdPhase phase);
+
+  bool shown() const { return panel_.onStage(); }
+  bool initialised() const { return initialised_; }
+  bool ageRestricted() const { return ageRestricted_; }
+  bool verbose() const { return verbose_; }
+  int loadedCount() const { return loaded_; }
+
+  void setMode(AdMode mode) { mode_ = mode; }
+  AdMode mode() const { return mode_; }
+  void setLoadDelay(double ms) { loadDelayMs_ = ms; }
+  void setViewDelay(double ms) { viewDelayMs_ = ms; }
+  void setObserver(std::function<void(const AdOp&)> observer) { observer_ = std::move(observer); }
+
+  // The panel's close button, for tests that tap it.
+  Bounds closeButtonBounds() const;
+
+ private:
+  void record(AdOp op) const;
+  void send(AdEvent event, double delayMs);
+  void fail(const std::string& type, std::string response, double delayMs);
+  void openPanel();
+  void dismiss();
+
+  Stage& stage_;
+  Timers& timers_;
+  Listener listener_;
+  std::string sdkKey_;
+  bool verbose_ = false;
+  bool initialised_ = false;
+  bool keyValid_ = false;
+  bool ageRestricted_ = false;
+  int loaded_ = 0;
+  AdMode mode_ = AdMode::automatic;
+  double loadDelayMs_ = defaultLoadDelayMs;
+  double viewDelayMs_ = defaultViewDelayMs;
+  Ref<Group> panel_;
+  Ref<DisplayObject> closeButton_;
+  TimerHandle viewerTimer_;
+  std::vector<TimerHandle> pending_;
+  std::function<void(const AdOp&)> observer_;
+};
+
+}  // namespace platform
