@@ -1,7 +1,7 @@
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace quilbo::assets {
@@ -11,19 +11,18 @@ namespace fs = std::filesystem;
 
 fs::path asset(const std::string& name) { return fs::path(QUILBO_ASSET_DIR) / name; }
 
-std::string head(const fs::path& p, size_t n) {
-  std::ifstream in(p, std::ios::binary);
-  std::string s(n, '\0');
-  in.read(s.data(), std::streamsize(n));
-  s.resize(size_t(in.gcount()));
-  return s;
-}
-
-TEST(AssetFiles, BothFontsAreTrueTypeFiles) {
+// Labels, counters and titles use plain ASCII; a subset font missing one
+// glyph would show a box in a button.
+TEST(AssetFiles, BothFontsOpenAndHaveEveryPrintableAsciiGlyph) {
+  ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
   for (const char* name : {"DroidSans-Bold.ttf", "Galindo-Regular.ttf"}) {
-    EXPECT_EQ(head(asset(name), 4), std::string("\0\1\0\0", 4)) << name;
-    EXPECT_GT(fs::file_size(asset(name)), 10000u) << name;
+    TTF_Font* font = TTF_OpenFont(asset(name).c_str(), 28);
+    ASSERT_NE(font, nullptr) << name << ": " << TTF_GetError();
+    for (char32_t ch = U' '; ch <= U'~'; ++ch)
+      EXPECT_TRUE(TTF_GlyphIsProvided32(font, ch)) << name << " lacks '" << char(ch) << "'";
+    TTF_CloseFont(font);
   }
+  TTF_Quit();
 }
 
 TEST(AssetFiles, CreditsAndTheLicenceTextsTheSourcesRequireAreShipped) {
