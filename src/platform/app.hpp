@@ -50,7 +50,8 @@ class App {
   void frame(int frameNumber, double nowMs);
   // Queued input is delivered in the input phase of the next frame.
   void queue(Input input) { input_.push_back(std::move(input)); }
-  // Frees what nothing uses: removed display objects and the backend's unused caches.
+  // Frees what nothing uses: removed display objects and the backend's unused caches. Called
+  // during a frame, removed objects wait for the frame's end (a handler may be running on one).
   void collect();
 
   double now() const { return clock_.now(); }
@@ -81,12 +82,13 @@ class App {
 
   Backend& backend_;
   Clock clock_;
+  // Early, so it outlives every handler, timer and tween that may hold a Subscription.
+  EventBus events_{clock_};
   Console console_;
   Device device_;
   Random random_;
   Stage stage_;
   Timers timers_{clock_};
-  EventBus events_{clock_};
   Tweens tweens_{clock_};
   FrameCalls frameCalls_{clock_};
   FrameListeners frameListeners_;
@@ -97,6 +99,7 @@ class App {
   std::unique_ptr<SceneManager> scenes_;
   std::unique_ptr<AdService> ads_;
   std::deque<Input> input_;
+  bool inFrame_ = false;
   // Declared last: game modules go first, while every facility they use still exists.
   Modules modules_;
 };

@@ -30,7 +30,7 @@ class AudioRecorder : public AudioDevice {
 std::optional<double> wavLengthMs(const std::string& path);
 
 struct Options {
-  std::string assetDir;              // where "images/...", "sounds/..." and fonts are found
+  std::string assetDir{};            // where "images/...", "sounds/..." and fonts are found
   long long calendarSeconds = 0;     // what the game reads as the calendar time
   TextMeasurer* measurer = nullptr;  // null: the placeholder measure
 };
@@ -54,6 +54,8 @@ class Backend : public platform::Backend {
 class Runner {
  public:
   explicit Runner(DeviceProfile profile = {}, Options options = {});
+  Runner(const Runner&) = delete;  // the application holds on to the backend
+  Runner& operator=(const Runner&) = delete;
   App& app() { return *app_; }
   Backend& backend() { return backend_; }
 

@@ -1,0 +1,183 @@
+#include "platform/app.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/fixture.hpp"
+
+namespace platform {
+namespace {
+
+using test::EngineTest;
+
+// Tells when it is really destroyed, not just removed.
+class Probe : public Rect {
+ public:
+  explicit Probe(bool& destroyed) : Rect(100, 100), destroyed_(destroyed) {}
+  ~Probe() override { destroyed_ = true; }
+
+ private:
+  bool& destroyed_;
+};
+
+TEST_F(EngineTest, OneIterationRunsInputTimersThenThePerFramePhase) {
+  std::vector<std::string> order;
+  auto& target = app.stage().add<Rect>(100, 100);
+  target.x = 300;
+  target.y = 512;
+  target.touchHandler = [&](TouchEvent&) {
+    order.push_back("touch");
+    return true;
+  };
+  app.keys().listen([&](const KeyEvent&) {
+    order.push_back("key");
+    return true;
+  });
+  app.timers().performWithDelay(1000.0 / 30, [&] { order.push_back("timer"); });
+  app.tweens().to(target, {.alpha = 0.5, .time = 0, .onComplete = [&](DisplayObject&) { order.push_back("tween"); }});
+  app.frameCalls().after(1.0 / 30, [&] { order.push_back("frame call"); });
+  app.frameListeners().add([&](double t) { order.push_back("frame listener " + std::to_string(t == app.now())); });
+  runner.key("volumeDown", KeyPhase::down);
+  runner.touch(TouchPhase::began, 300, 512);
+  runner.step();
+  EXPECT_EQ(order, (std::vector<std::string>{"key", "touch", "timer", "tween", "frame call", "frame listener 1"}));
+}
+
+TEST_F(EngineTest, ATimerArmedByATouchCountsFromThatFrame) {
+  auto& target = app.stage().add<Rect>(100, 100);
+  target.x = 300;
+  target.y = 512;
+  int firedOn = 0;
+  target.touchHandler = [&](TouchEvent& e) {
+    if (e.phase == TouchPhase::began) app.timers().performWithDelay(500, [&] { firedOn = app.frameNumber(); });
+    return true;
+  };
+  runner.step(2);
+  runner.touch(TouchPhase::began, 300, 512);
+  runner.step(30);
+  EXPECT_EQ(firedOn, 18);
+}
+
+TEST_F(EngineTest, InputQueuedDuringAFrameWaitsForTheNext) {
+  std::vector<int> frames;
+  app.keys().listen([&](const KeyEvent& e) {
+    frames.push_back(app.frameNumber());
+    if (e.phase == KeyPhase::down) runner.key("volumeUp", KeyPhase::up);
+    return true;
+  });
+  runner.key("volumeUp", KeyPhase::down);
+  runner.step(3);
+  EXPECT_EQ(frames, (std::vector<int>{1, 2}));
+}
+
+TEST_F(EngineTest, RemovedObjectsAreDestroyedAtTheEndOfTheFrame) {
+  bool destroyed = false;
+  auto& probe = app.stage().add<Probe>(destroyed);
+  probe.x = 300;
+  probe.y = 512;
+  bool destroyedDuringFrame = true;
+  probe.touchHandler = [&](TouchEvent& e) {
+    e.target->removeSelf();
+    app.collect();  // a handler on a removed object may ask for a collection
+    app.frameListeners().add([&](double) { destroyedDuringFrame = destroyed; });
+    return true;
+  };
+  runner.touch(TouchPhase::began, 300, 512);
+  runner.step();
+  EXPECT_FALSE(destroyedDuringFrame);
+  EXPECT_TRUE(destroyed);
+}
+
+TEST_F(EngineTest, CollectOutsideAFrameFreesRemovedObjectsAtOnce) {
+  bool destroyed = false;
+  app.stage().add<Probe>(destroyed).removeSelf();
+  EXPECT_FALSE(destroyed);
+  app.collect();
+  EXPECT_TRUE(destroyed);
+}
+
+TEST_F(EngineTest, ATimerOrTweenOutlivingItsObjectFindsItGone) {
+  bool destroyed = false;
+  Ref<Probe> probe(&app.stage().add<Probe>(destroyed));
+  bool sawItGone = false;
+  int completions = 0;
+  app.tweens().to(*probe, {.x = 100, .time = 1000, .onComplete = [&](DisplayObject&) { ++completions; }});
+  app.timers().performWithDelay(500, [&, probe] {
+    sawItGone = !probe.onStage();
+    if (probe) probe->x = -1;
+  });
+  app.timers().performWithDelay(100, [&, probe] { probe->removeSelf(); });
+  runner.runFor(2000);
+  EXPECT_TRUE(destroyed);
+  EXPECT_TRUE(sawItGone);
+  EXPECT_EQ(completions, 0);
+  EXPECT_EQ(app.tweens().runningCount(), 0U);
+}
+
+TEST_F(EngineTest, ListenersRemovingObjectsAndEachOtherDuringAFrameAreSafe) {
+  auto& group = app.stage().add<Group>();
+  for (int i = 0; i < 5; ++i) app.tweens().to(group.add<Rect>(1, 1), {.x = 10, .time = 1000});
+  std::uint64_t first = 0;
+  first = app.frameListeners().add([&](double) {
+    group.removeSelf();
+    app.frameListeners().remove(first);
+  });
+  app.frameListeners().add([&](double) { app.tweens().cancelAll(); });
+  runner.step(3);
+  EXPECT_EQ(app.tweens().runningCount(), 0U);
+}
+
+TEST_F(EngineTest, TheBackKeyLeavesUnlessHandledAndClosesAnAlertFirst) {
+  struct Case {
+    const char* what;
+    bool alert;
+    bool handled;
+    std::string key;
+    KeyPhase phase;
+    bool listenerCalled;
+    bool exits;
+    bool alertAfter;
+  };
+  const Case cases[] = {
+      {"unhandled back leaves", false, false, "back", KeyPhase::down, true, true, false},
+      {"handled back stays", false, true, "back", KeyPhase::down, true, false, false},
+      {"back up does nothing", false, false, "back", KeyPhase::up, true, false, false},
+      {"other keys never leave", false, false, "volumeUp", KeyPhase::down, true, false, false},
+      {"back closes the alert and nothing else", true, false, "back", KeyPhase::down, false, false, false},
+      {"back up while the alert is up is swallowed", true, false, "back", KeyPhase::up, false, false, true},
+      {"other keys still reach listeners", true, true, "volumeUp", KeyPhase::down, true, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    headless::Runner r;
+    r.app().console().setQuiet(true);
+    bool listenerCalled = false;
+    r.app().keys().listen([&](const KeyEvent&) {
+      listenerCalled = true;
+      return c.handled;
+    });
+    int buttonReported = 0;
+    if (c.alert)
+      r.app().system().showAlert("Quit?", "Leave the game?", {"Yes", "No"}, [&](int i) { buttonReported = i; });
+    r.key(c.key, c.phase);
+    r.step();
+    EXPECT_EQ(listenerCalled, c.listenerCalled);
+    EXPECT_EQ(r.app().exitRequested(), c.exits);
+    EXPECT_EQ(r.app().system().alertShown(), c.alertAfter);
+    EXPECT_EQ(buttonReported, 0);
+  }
+}
+
+TEST_F(EngineTest, TheFacilitiesMeetTheBackendsPieces) {
+  EXPECT_EQ(&app.stage().textMeasurer(), &runner.backend().textMeasurer());
+  const SoundHandle sound = app.audio().loadSound("sounds/animals/2.wav");
+  EXPECT_TRUE(sound);
+  ASSERT_FALSE(runner.backend().recorder().ops().empty());
+  EXPECT_EQ(runner.backend().recorder().ops().back().file, "sounds/animals/2.wav");
+  EXPECT_EQ(app.device().platformName(), "desktop");
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "platform/headless/headless.hpp"
+
+namespace platform::test {
+
+// A fresh engine on the virtual clock, with the game's assets and a quiet console.
+class EngineTest : public ::testing::Test {
+ protected:
+  EngineTest() { app.console().setQuiet(true); }
+  headless::Runner runner{DeviceProfile{}, headless::Options{QUILBO_ASSET_DIR}};
+  App& app = runner.app();
+};
+
+}  // namespace platform::test
