@@ -4,7 +4,6 @@ and rasterising with rsvg-convert."""
 import io
 import math
 import os
-import random
 import subprocess
 import tempfile
 
@@ -47,20 +46,17 @@ def save_png(img, path):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     # Fully transparent pixels carry no colour; clearing it helps compression.
     if img.mode == "RGBA":
-        px = img.load()
-        w, h = img.size
-        for y in range(h):
-            for x in range(w):
-                if px[x, y][3] == 0:
-                    px[x, y] = (0, 0, 0, 0)
+        a = img.getchannel("A")
+        clear = a.point(lambda v: 255 if v == 0 else 0)
+        img.paste((0, 0, 0, 0), mask=clear)
     img.save(path, format="PNG", optimize=True)
 
 
-def save_pair(svg_for_scale, width, height, path):
-    """Writes name.png at 1x and name@2x.png at exactly double size."""
+def save_pair(svg, width, height, path):
+    """Writes name.png at 1x and name@2x.png, the same drawing at exactly double size."""
     root, ext = os.path.splitext(path)
     for scale, out in ((1, path), (2, f"{root}@2x{ext}")):
-        save_png(rasterise(svg_for_scale(scale), width * scale, height * scale), out)
+        save_png(rasterise(svg, width * scale, height * scale), out)
 
 
 # --- lettering ---------------------------------------------------------------
@@ -121,7 +117,7 @@ def logo_svg(lettering, cx, cy, max_width, max_height, text="Quilbo"):
     outline = size * 0.16
     rim = size * 0.075
 
-    def place(i, d, x0, bounds):
+    def place(i, x0, bounds):
         # A gentle wave: alternate letters tilt and rise.
         gx = ox + x0 + (bounds[0] + bounds[2]) / 2 * s
         gy = oy - (bounds[1] + bounds[3]) / 2 * s
@@ -130,11 +126,11 @@ def logo_svg(lettering, cx, cy, max_width, max_height, text="Quilbo"):
         return (f'transform="translate(0 {rise:.2f}) rotate({angle} {gx:.2f} {gy:.2f}) '
                 f'translate({ox + x0:.2f} {oy:.2f}) scale({s:.5f} {-s:.5f})"')
 
-    layers = {"shadow": [], "outline": [], "rim": [], "fill": [], "shine": []}
+    layers = {"shadow": [], "outline": [], "rim": [], "fill": []}
     defs = []
     for i, (d, x0, bounds, _) in enumerate(letters):
         colour = LOGO_COLOURS[i % len(LOGO_COLOURS)]
-        tr = place(i, d, x0, bounds)
+        tr = place(i, x0, bounds)
         sw_o = outline / s
         sw_r = rim / s
         layers["shadow"].append(
@@ -183,9 +179,8 @@ def darken(h, f):
 
 # --- scenery -------------------------------------------------------------------
 
-def hill(points_y, x0, x1, bottom, colour, seed_wave=None):
+def hill(pts, x0, x1, bottom, colour):
     """A soft hill: a smooth curve through (x, y) pairs, filled down to bottom."""
-    pts = points_y
     d = f"M{x0},{bottom} L{pts[0][0]},{pts[0][1]} "
     for i in range(1, len(pts)):
         px, py = pts[i - 1]
