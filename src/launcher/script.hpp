@@ -1,0 +1,71 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/display.hpp"
+#include "platform/keys.hpp"
+#include "launcher/options.hpp"
+
+namespace launcher {
+
+// A script's header sets what the options set; an option on the command line wins.
+using Header = Layer;
+
+struct Wait {
+  double ms;
+};
+struct Frames {
+  int count;
+};
+struct Tap {
+  double x;
+  double y;
+};
+struct Touch {
+  platform::TouchPhase phase;
+  double x;
+  double y;
+  int id;
+};
+struct Key {
+  std::string name;
+  platform::KeyPhase phase;
+};
+struct AlertPress {
+  std::string label;
+};
+struct AdClose {};
+struct Screenshot {
+  std::string name;
+};
+struct Dump {
+  std::string name;
+};
+
+using Command = std::variant<Wait, Frames, Tap, Touch, Key, AlertPress, AdClose, Screenshot, Dump>;
+
+struct Step {
+  int line;
+  Command command;
+};
+
+struct Script {
+  std::string file;
+  Header header;
+  std::vector<Step> steps;
+};
+
+// Parses a script; on a fault returns the one-line message "FILE:LINE: what is wrong".
+struct ParseResult {
+  std::optional<Script> script;
+  std::string error;
+};
+ParseResult parseScript(const std::string& file, const std::string& text);
+
+// A name a script may write under its output folder: relative, no "..", no odd characters.
+bool isSafeOutputName(const std::string& name);
+
+}  // namespace launcher

@@ -1,0 +1,103 @@
+#include "launcher/script.hpp"
+
+#include <gtest/gtest.h>
+
+namespace launcher {
+namespace {
+
+TEST(ScriptParse, ReadsEveryCommandWithItsLine) {
+  auto r = parseScript("s.txt",
+                       "# a comment\n"
+                       "seed 7\n"
+                       "visible 768x1024\n"
+                       "\n"
+                       "wait 2500   # trailing comment\n"
+                       "frames 3\n"
+                       "tap 300 512\n"
+                       "touch moved -10.5 20 2\n"
+                       "key back down\n"
+                       "alert NO\n"
+                       "ad close\n"
+                       "screenshot shots/title.png\n"
+                       "dump tree.json\n");
+  ASSERT_TRUE(r.script) << r.error;
+  const Script& s = *r.script;
+  EXPECT_EQ(s.header.seed, 7U);
+  EXPECT_EQ(s.header.visible, "768x1024");
+  ASSERT_EQ(s.steps.size(), 9U);
+  EXPECT_EQ(s.steps[0].line, 5);
+  EXPECT_DOUBLE_EQ(std::get<Wait>(s.steps[0].command).ms, 2500);
+  EXPECT_EQ(std::get<Frames>(s.steps[1].command).count, 3);
+  auto touch = std::get<Touch>(s.steps[3].command);
+  EXPECT_EQ(touch.phase, platform::TouchPhase::moved);
+  EXPECT_DOUBLE_EQ(touch.x, -10.5);
+  EXPECT_EQ(touch.id, 2);
+  EXPECT_EQ(std::get<Key>(s.steps[4].command).phase, platform::KeyPhase::down);
+  EXPECT_EQ(std::get<AlertPress>(s.steps[5].command).label, "NO");
+  EXPECT_TRUE(std::holds_alternative<AdClose>(s.steps[6].command));
+  EXPECT_EQ(std::get<Screenshot>(s.steps[7].command).name, "shots/title.png");
+  EXPECT_EQ(std::get<Dump>(s.steps[8].command).name, "tree.json");
+}
+
+TEST(ScriptParse, TouchIdDefaultsToOne) {
+  auto r = parseScript("s", "touch began 1 2\n");
+  ASSERT_TRUE(r.script);
+  EXPECT_EQ(std::get<Touch>(r.script->steps[0].command).id, 1);
+}
+
+struct Bad {
+  const char* text;
+  const char* error;
+};
+
+class ScriptFaults : public testing::TestWithParam<Bad> {};
+
+TEST_P(ScriptFaults, NameTheFileAndLine) {
+  auto r = parseScript("play.txt", GetParam().text);
+  EXPECT_FALSE(r.script);
+  EXPECT_EQ(r.error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ScriptFaults,
+    testing::Values(Bad{"jump 3\n", "play.txt:1: unknown command: jump"},
+                    Bad{"\nwait\n", "play.txt:2: wait: expected 1 argument, got 0"},
+                    Bad{"wait -5\n", "play.txt:1: wait: MS is not a non-negative number: -5"},
+                    Bad{"wait 1e999\n", "play.txt:1: wait: MS is not a non-negative number: 1e999"},
+                    Bad{"tap 1\n", "play.txt:1: tap: expected 2 arguments, got 1"},
+                    Bad{"tap one 2\n", "play.txt:1: tap: X is not a number: one"},
+                    Bad{"touch pressed 1 2\n", "play.txt:1: touch: PHASE must be began, moved, ended or cancelled: pressed"},
+                    Bad{"touch began 1 2 0\n", "play.txt:1: touch: ID is not a whole number from 1 to 1000: 0"},
+                    Bad{"key back sideways\n", "play.txt:1: key: PHASE must be down or up: sideways"},
+                    Bad{"alert\n", "play.txt:1: alert: expected a button label"},
+                    Bad{"ad open\n", "play.txt:1: ad: the only ad command is 'ad close'"},
+                    Bad{"frames 2.5\n", "play.txt:1: frames: N is not a whole number: 2.5"},
+                    Bad{"seed 1\nseed 2\n", "play.txt:2: seed: given twice"},
+                    Bad{"seed -1\n", "play.txt:1: seed: not a whole number from 0 to 4294967295: -1"},
+                    Bad{"wait 1\nseed 2\n", "play.txt:2: seed: header lines come before the first other command"},
+                    Bad{"visible 600by1024\n", "play.txt:1: visible: expected WxH: 600by1024"},
+                    Bad{"insets 1,2,3\n", "play.txt:1: insets: expected T,L,B,R: 1,2,3"},
+                    Bad{"platform windows\n", "play.txt:1: platform: expected android, ios or desktop: windows"},
+                    Bad{"api-level high\n", "play.txt:1: api-level: expected N or none: high"},
+                    Bad{"device toaster\n", "play.txt:1: device: expected a device name: toaster"},
+                    Bad{"ads maybe\n",
+                        "play.txt:1: ads: expected auto, manual, fail-load, fail-show, silent or off: maybe"}));
+
+TEST(ScriptOutputNames, RefuseAnythingThatCouldLeaveTheFolder) {
+  struct Case {
+    const char* name;
+    bool safe;
+  };
+  for (const Case& c : {Case{"title.png", true}, Case{"shots/board-1.png", true}, Case{"a.b.json", true},
+                        Case{"../up.png", false}, Case{"shots/../../x.png", false}, Case{"/etc/passwd", false},
+                        Case{"shots//x.png", false}, Case{"shots/", false}, Case{"", false}, Case{"a b.png", false},
+                        Case{"$(rm).png", false}, Case{"..", false}, Case{"./x.png", false}}) {
+    EXPECT_EQ(isSafeOutputName(c.name), c.safe) << c.name;
+  }
+  auto r = parseScript("s", "screenshot ../../home.png\n");
+  EXPECT_FALSE(r.script);
+  EXPECT_NE(r.error.find("s:1: screenshot: NAME must be a relative path"), std::string::npos) << r.error;
+}
+
+}  // namespace
+}  // namespace launcher
