@@ -1,0 +1,82 @@
+#include "ifc/difficultyMenu.hpp"
+
+#include "ifc/style.hpp"
+#include "scripts/toggleButtonClass.hpp"
+
+namespace quilbo {
+
+using platform::Effect;
+
+namespace {
+
+struct Size {
+  int rows;
+  int cols;
+  int easy;
+  int medium;
+  int hard;
+};
+
+// Rows, columns and seconds on the countdown per difficulty.
+constexpr Size sizes[] = {
+    {3, 2, 120, 30, 15}, {4, 2, 180, 40, 20}, {4, 3, 240, 50, 25}, {4, 4, 300, 80, 40}, {5, 4, 360, 110, 55},
+};
+
+}  // namespace
+
+std::vector<Preset> presets(Difficulty difficulty) {
+  std::vector<Preset> out;
+  for (const auto& s : sizes) {
+    const int duration = difficulty == Difficulty::easy ? s.easy : difficulty == Difficulty::medium ? s.medium : s.hard;
+    out.push_back(Preset{.images = "farm", .rows = s.rows, .cols = s.cols, .duration = duration});
+  }
+  return out;
+}
+
+std::string presetLabel(const Preset& preset, Difficulty difficulty) {
+  const char* name = difficulty == Difficulty::easy ? "Easy" : difficulty == Difficulty::medium ? "Medium" : "Hard";
+  return std::to_string(preset.rows * preset.cols) + " Tiles " + name;
+}
+
+const char* menuName(Difficulty difficulty) {
+  switch (difficulty) {
+    case Difficulty::easy:
+      return "easyMenu";
+    case Difficulty::medium:
+      return "mediumMenu";
+    case Difficulty::hard:
+      break;
+  }
+  return "hardMenu";
+}
+
+void DifficultyMenu::create(const platform::SceneParams&) {
+  auto& buttons = view().add<platform::Group>();
+  const auto boards = presets(difficulty_);
+  const int count = static_cast<int>(boards.size());
+  for (int i = 0; i < count; ++i) {
+    auto button = PushButton::create(
+        app_, &buttons, ifc::centreX, ifc::listY(i, count), presetLabel(boards[i], difficulty_),
+        [this](PushButton& b, const platform::TouchEvent&) {
+          ifc::postClick(app_);
+          auto params = platform::SceneParams::object();
+          params["board"] = b.fields["board"];
+          // The change of scene takes this overlay away.
+          app_.scenes().gotoScene("playGUI", Effect::slideLeft, ifc::effectMs, std::move(params));
+        },
+        ifc::menuStyle(28, ifc::outlineBlack));
+    button->fields["board"] = boards[i];
+  }
+  ToggleButton::create(
+      app_, &view(), ifc::centreX, ifc::centreY + ifc::footerOffset, "Back",
+      [this](PushButton&, const platform::TouchEvent&) { onBack(); }, ifc::menuStyle(24, ifc::outlineGrey));
+}
+
+// Hides before the click, unlike the main menu's handlers.
+void DifficultyMenu::onBack() {
+  app_.scenes().hideOverlay(Effect::slideRight, ifc::effectMs);
+  ifc::postClick(app_);
+  app_.scenes().showOverlay("mainMenu", Effect::fromLeft, ifc::effectMs);
+}
+
+}  // namespace quilbo

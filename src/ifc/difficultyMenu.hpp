@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/app.hpp"
+#include "platform/scenes.hpp"
+#include "scripts/game.hpp"
+
+namespace quilbo {
+
+enum class Difficulty { easy, medium, hard };
+
+// The five boards of a difficulty, smallest first, built afresh on each call.
+std::vector<Preset> presets(Difficulty difficulty);
+// "12 Tiles Hard" and the like.
+std::string presetLabel(const Preset& preset, Difficulty difficulty);
+// The scene's name: "easyMenu", "mediumMenu" or "hardMenu".
+const char* menuName(Difficulty difficulty);
+
+// One difficulty's five boards and "Back", over the title screen.
+class DifficultyMenu : public platform::Scene {
+ public:
+  DifficultyMenu(platform::App& app, Difficulty difficulty) : app_(app), difficulty_(difficulty) {}
+  void create(const platform::SceneParams& params) override;
+  void willEnter() override {}
+  void didEnter() override {}
+  void willExit() override {}
+  void didExit() override {}
+  void destroy() override {}
+
+ private:
+  void onBack();
+  platform::App& app_;
+  Difficulty difficulty_;
+};
+
+}  // namespace quilbo

@@ -1,0 +1,56 @@
+#include "ifc/resultOverlay.hpp"
+
+#include "ifc/style.hpp"
+#include "scripts/toggleButtonClass.hpp"
+#include "shared.hpp"
+
+namespace quilbo {
+
+const ResultLook& wonLook() {
+  static const ResultLook look{"You Won!", {51, 255, 51}, {255, 255, 255}, {0, 255, 76.5}};
+  return look;
+}
+
+const ResultLook& lostLook() {
+  static const ResultLook look{"You Lost!", {255, 51, 51}, {255, 255, 255}, {255, 0, 76.5}};
+  return look;
+}
+
+void ResultOverlay::create(const platform::SceneParams&) {
+  // Large enough to cover the letterbox margins of any screen.
+  auto& rect = view().add<platform::Rect>(10000, 10000);
+  rect.x = ifc::centreX;
+  rect.y = ifc::centreY;
+  rect.fill = platform::Color{1, 15, 42};
+  rect.alpha = dimFrom;
+  dim = &rect;
+
+  auto& s = shared(app_);
+  auto& title = view().add<platform::Text>(look_.title, s.gameFont3, 100);
+  title.x = ifc::centreX;
+  title.y = ifc::centreY - 25;
+  title.color = look_.fill;
+  title.highlight = look_.highlight;
+  title.shadow = look_.shadow;
+
+  ToggleButton::create(
+      app_, &view(), ifc::centreX, s.edges.bottom - 50, "Menu",
+      [this](PushButton&, const platform::TouchEvent&) {
+        ifc::postClick(app_);
+        // The change of scene takes this overlay away and the board with the play screen.
+        app_.scenes().gotoScene("mainScreen", platform::Effect::slideRight, ifc::effectMs);
+      },
+      ifc::menuStyle(28, ifc::outlineBlack));
+}
+
+void ResultOverlay::willEnter() {
+  if (dim) app_.tweens().to(*dim, {.alpha = dimTo, .time = dimInMs});
+}
+
+void ResultOverlay::willExit() {
+  if (dim) app_.tweens().to(*dim, {.alpha = 0.0, .time = dimOutMs});
+}
+
+void ResultOverlay::destroy() { dim = {}; }
+
+}  // namespace quilbo

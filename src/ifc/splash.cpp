@@ -1,0 +1,26 @@
+#include "ifc/splash.hpp"
+
+#include "ifc/style.hpp"
+
+namespace quilbo {
+
+void Splash::create(const platform::SceneParams&) {
+  auto& image = view().add<platform::Image>("images/intro-logo-screen-1.png", 768, 1300);
+  image.x = ifc::centreX;
+  image.y = ifc::centreY;
+  timer_ = app_.timers().performWithDelay(showMs, [this] { leave(); });
+  image.touchHandler = [this](platform::TouchEvent& event) {
+    if (event.phase == platform::TouchPhase::ended) {
+      app_.timers().cancel(timer_);
+      leave();
+    }
+    return true;  // a cancelled touch is taken and does nothing
+  };
+}
+
+void Splash::leave() { app_.scenes().gotoScene("mainScreen", platform::Effect::crossFade, fadeMs); }
+
+// The timer holds this scene; it must not outlive it.
+void Splash::destroy() { app_.timers().cancel(timer_); }
+
+}  // namespace quilbo
