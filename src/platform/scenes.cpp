@@ -53,6 +53,7 @@ struct SceneManager::Impl {
     bool overlay = false;
     bool dying = false;  // its destroy notification has started
     bool gone = false;   // destroyed: it hears nothing more
+    bool owesDidExit = false;
   };
   using EntryPtr = std::shared_ptr<Entry>;
 
@@ -111,6 +112,8 @@ struct SceneManager::Impl {
     observe({"notify", e->name, Effect::none, 0, params ? *params : SceneParams{}, what});
     Scene& scene = *e->scene;
     const std::string w = what;
+    if (w == "willExit") e->owesDidExit = true;
+    if (w == "didExit") e->owesDidExit = false;
     if (w == "create") {
       scene.create(params ? *params : SceneParams{});
     } else if (w == "willEnter") {
@@ -450,6 +453,8 @@ struct SceneManager::Impl {
             {[this, e] { notify(e, "didExit"); }, [this, e] { destroy(e); }});
       return;
     }
+    // Removed while it leaves (from its own willExit, say): it still hears that it has gone.
+    if (e->owesDidExit) notify(e, "didExit");
     destroy(e);
   }
 
