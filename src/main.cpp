@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "adverts.hpp"
 #include "ifc/catalogue.hpp"
 #include "platform/scenes.hpp"
 #include "scripts/pushButtonClass.hpp"
@@ -78,7 +79,8 @@ void startup(platform::App& app) {
   sound(app).init();
   // 13.
   shared(app).adCount = 2;
-  // 14. The advert service and showAd come with the scenes.
+  // 14.
+  startAdverts(app);
   // 15. At once, no transition.
   app.scenes().gotoScene("splash");
   // 16. Memory reclaimed for the whole run.
