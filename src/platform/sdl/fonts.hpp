@@ -1,0 +1,41 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "platform/sdl/report.hpp"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace platform::sdl {
+
+// The system font's file; the game names it by platform::systemFont.
+inline constexpr const char* systemFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// Opens fonts by name (a file in the asset folder, or the system font) at whole pixel sizes and
+// keeps them open. A font that will not open is reported once and replaced by the system font.
+class Fonts {
+ public:
+  Fonts(std::string assetDir, Reporter& reporter);
+  ~Fonts();
+  Fonts(const Fonts&) = delete;
+  Fonts& operator=(const Fonts&) = delete;
+
+  // Null only when neither the font nor the system font can be opened.
+  TTF_Font* get(const std::string& name, int pixelSize);
+  std::string path(const std::string& name) const;
+  // Closes every open font not in `used` (name, pixel size).
+  void closeExcept(const std::set<std::pair<std::string, int>>& used);
+  std::size_t openCount() const { return open_.size(); }
+
+ private:
+  TTF_Font* open(const std::string& path, int pixelSize);
+  std::string assetDir_;
+  Reporter& reporter_;
+  bool ready_ = false;
+  std::map<std::pair<std::string, int>, TTF_Font*> open_;
+};
+
+}  // namespace platform::sdl

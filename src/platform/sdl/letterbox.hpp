@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/device.hpp"
+#include "platform/display.hpp"
+
+namespace platform::sdl {
+
+// The backgrounds cover 768 by 1300 units; past them the screen shows a plain border.
+constexpr double maxVisibleWidth = 768;
+constexpr double maxVisibleHeight = 1300;
+
+// Content units to output pixels: the content area scaled uniformly until it fits, centred.
+struct Letterbox {
+  double scale = 1;    // output pixels per content unit
+  double offsetX = 0;  // output pixel of content x = 0
+  double offsetY = 0;
+  Size visible{contentWidth, contentHeight};  // content units, at most 768 by 1300
+
+  static Letterbox of(double outputWidth, double outputHeight);
+  Point toContent(double px, double py) const { return {(px - offsetX) / scale, (py - offsetY) / scale}; }
+  Point toOutput(double x, double y) const { return {offsetX + x * scale, offsetY + y * scale}; }
+  // The visible area in output pixels.
+  double left() const { return offsetX - (visible.width - contentWidth) / 2 * scale; }
+  double top() const { return offsetY - (visible.height - contentHeight) / 2 * scale; }
+  double width() const { return visible.width * scale; }
+  double height() const { return visible.height * scale; }
+};
+
+// The device profile of an output of this size. Its screen is cut to the visible area, so the
+// screen edges the game computes stay on the backgrounds however wide the window is.
+DeviceProfile profileFor(double outputWidth, double outputHeight);
+
+}  // namespace platform::sdl

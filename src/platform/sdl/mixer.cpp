@@ -1,0 +1,153 @@
+#include "platform/sdl/mixer.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <map>
+
+#include "platform/headless/headless.hpp"
+
+namespace platform::sdl {
+
+namespace {
+constexpr int musicChannel = 1;
+}
+
+struct MixerAudio::Impl {
+  struct Sound {
+    std::string path;
+    Mix_Chunk* chunk = nullptr;
+    Mix_Music* music = nullptr;
+  };
+  std::string assetDir;
+  Reporter reporter;
+  bool open = false;
+  bool subsystem = false;
+  std::map<int, Sound> sounds;
+  std::map<std::string, Mix_Music*> music;  // each stream is opened once, whatever plays it
+
+  Impl(std::string dir, Reporter::Sink sink) : assetDir(std::move(dir)), reporter(std::move(sink)) {
+    subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (subsystem && Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
+      open = true;
+      Mix_AllocateChannels(mixerChannels);
+    } else {
+      reporter.once("audio", std::string("no audio device, the game runs silent: ") + SDL_GetError());
+    }
+  }
+
+  ~Impl() {
+    if (open) {
+      Mix_HaltMusic();
+      Mix_HaltChannel(-1);
+    }
+    for (auto& [id, sound] : sounds)
+      if (sound.chunk) Mix_FreeChunk(sound.chunk);
+    for (auto& [path, m] : music) Mix_FreeMusic(m);
+    if (open) Mix_CloseAudio();
+    if (subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+  double chunkLengthMs(const Mix_Chunk& chunk) const {
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    if (!Mix_QuerySpec(&frequency, &format, &channels) || frequency <= 0 || channels <= 0) return 0;
+    double bytesPerSecond = static_cast<double>(frequency) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
+    return chunk.alen / bytesPerSecond * 1000;
+  }
+
+  Mix_Chunk* chunkOf(Sound& sound) {
+    if (!sound.chunk) {
+      sound.chunk = Mix_LoadWAV(sound.path.c_str());
+      if (!sound.chunk) reporter.once("sound:" + sound.path, "cannot load sound " + sound.path + ": " + Mix_GetError());
+    }
+    return sound.chunk;
+  }
+};
+
+MixerAudio::MixerAudio(std::string assetDir, Reporter::Sink report)
+    : impl_(std::make_unique<Impl>(std::move(assetDir), std::move(report))) {}
+
+MixerAudio::~MixerAudio() = default;
+
+bool MixerAudio::silent() const { return !impl_->open; }
+
+std::optional<int> MixerAudio::mixerChannel(int gameChannel) {
+  if (gameChannel == musicChannel) return mixerChannels - 1;
+  if (gameChannel >= 2 && gameChannel <= Audio::channelCount) return gameChannel - 2;
+  return std::nullopt;
+}
+
+std::optional<double> MixerAudio::load(int soundId, const std::string& file, bool stream) {
+  Impl& m = *impl_;
+  std::string path = m.assetDir + "/" + file;
+  if (!m.open) return headless::wavLengthMs(path);
+  Impl::Sound sound;
+  sound.path = path;
+  std::optional<double> length;
+  if (stream) {
+    auto it = m.music.find(path);
+    Mix_Music* music = it != m.music.end() ? it->second : Mix_LoadMUS(path.c_str());
+    if (!music) {
+      m.reporter.once("sound:" + path, "cannot load music " + path + ": " + Mix_GetError());
+      return std::nullopt;
+    }
+    m.music[path] = music;
+    sound.music = music;
+    double seconds = Mix_MusicDuration(music);
+    length = seconds > 0 ? std::optional<double>(seconds * 1000) : headless::wavLengthMs(path);
+  } else {
+    Mix_Chunk* chunk = m.chunkOf(sound);
+    if (!chunk) return std::nullopt;
+    length = m.chunkLengthMs(*chunk);
+  }
+  auto old = m.sounds.find(soundId);
+  if (old != m.sounds.end() && old->second.chunk) Mix_FreeChunk(old->second.chunk);
+  m.sounds[soundId] = sound;
+  return length;
+}
+
+void MixerAudio::play(int channel, int soundId, int loops, double fadeInMs) {
+  Impl& m = *impl_;
+  if (!m.open) return;
+  auto it = m.sounds.find(soundId);
+  if (it == m.sounds.end()) return;
+  Impl::Sound& sound = it->second;
+  int fade = static_cast<int>(std::lround(std::max(0.0, fadeInMs)));
+  if (channel == musicChannel && sound.music) {
+    // The music counts plays, not repeats; -1 is without end either way.
+    int plays = loops < 0 ? -1 : loops + 1;
+    if (Mix_FadeInMusic(sound.music, plays, fade) != 0) {
+      m.reporter.once("play:" + sound.path, "cannot play " + sound.path + ": " + Mix_GetError());
+    }
+    return;
+  }
+  std::optional<int> target = mixerChannel(channel);
+  if (!target) {
+    m.reporter.once("channel:" + std::to_string(channel), "no audio channel " + std::to_string(channel));
+    return;
+  }
+  // A stream played on an ordinary channel is loaded whole.
+  Mix_Chunk* chunk = m.chunkOf(sound);
+  if (!chunk) return;
+  if (channel == musicChannel) Mix_HaltMusic();
+  if (Mix_FadeInChannel(*target, chunk, loops < 0 ? -1 : loops, fade) < 0) {
+    m.reporter.once("play:" + sound.path, "cannot play " + sound.path + ": " + Mix_GetError());
+  }
+}
+
+void MixerAudio::pause(int channel) {
+  if (!impl_->open) return;
+  if (channel == musicChannel) Mix_PauseMusic();
+  if (auto target = mixerChannel(channel)) Mix_Pause(*target);
+}
+
+void MixerAudio::resume(int channel) {
+  if (!impl_->open) return;
+  if (channel == musicChannel) Mix_ResumeMusic();
+  if (auto target = mixerChannel(channel)) Mix_Resume(*target);
+}
+
+}  // namespace platform::sdl

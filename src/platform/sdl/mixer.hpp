@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/audio.hpp"
+#include "platform/sdl/report.hpp"
+
+namespace platform::sdl {
+
+// Plays the game's sound with SDL_mixer. Game channel 1 is the streamed music (the mixer's
+// music, which is no channel); game channel k from 2 up is mixer channel k - 2. Without an audio
+// device it stays silent, says so once, and still reports each sound's length so the engine's
+// channel bookkeeping matches the headless runs.
+class MixerAudio : public AudioDevice {
+ public:
+  explicit MixerAudio(std::string assetDir, Reporter::Sink report = {});
+  ~MixerAudio() override;
+  MixerAudio(const MixerAudio&) = delete;
+  MixerAudio& operator=(const MixerAudio&) = delete;
+
+  bool silent() const;
+
+  std::optional<double> load(int soundId, const std::string& file, bool stream) override;
+  void play(int channel, int soundId, int loops, double fadeInMs) override;
+  void pause(int channel) override;
+  void resume(int channel) override;
+
+  // The mixer channel for a game channel: 2..32 map to 0..30; a whole sound played on the music
+  // channel 1 goes to the spare mixer channel 31; anything else has none. The mixer itself would
+  // accept a channel that does not exist and play nothing without a word.
+  static std::optional<int> mixerChannel(int gameChannel);
+  // Mixer channels to allocate: one per game channel from 2, and the spare one.
+  static constexpr int mixerChannels = Audio::channelCount;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,16 @@
+#include "platform/sdl/report.hpp"
+
+#include <cstdio>
+
+namespace platform::sdl {
+
+void Reporter::once(const std::string& key, const std::string& message) {
+  if (!seen_.insert(key).second) return;
+  if (sink_) {
+    sink_(message);
+  } else {
+    std::fprintf(stderr, "quilbo: %s\n", message.c_str());
+  }
+}
+
+}  // namespace platform::sdl

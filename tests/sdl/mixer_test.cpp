@@ -1,0 +1,127 @@
+#include "platform/sdl/mixer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <SDL_mixer.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using platform::sdl::MixerAudio;
+
+// A folder with a half-second mono 16-bit WAV at 22050 Hz.
+class Sounds : public testing::Test {
+ protected:
+  Sounds() : dir_(std::filesystem::temp_directory_path() / ("quilbo-mixer-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(dir_);
+    writeWav("half.wav", 22050, 11025);
+  }
+  ~Sounds() override { std::filesystem::remove_all(dir_); }
+
+  void writeWav(const std::string& name, std::uint32_t rate, std::uint32_t frames) {
+    std::ofstream out(dir_ / name, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + frames * 2);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(frames * 2);
+    for (std::uint32_t i = 0; i < frames; ++i) u16(static_cast<std::uint16_t>((i % 50) * 200));
+  }
+
+  std::string dir() const { return dir_.string(); }
+  std::vector<std::string> reports;
+  std::function<void(const std::string&)> sink() {
+    return [this](const std::string& m) { reports.push_back(m); };
+  }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+TEST(MixerAudio, GameChannelsMapToMixerChannelsWithinRange) {
+  struct Case {
+    int game;
+    std::optional<int> mixer;
+  };
+  const Case cases[] = {{1, 31}, {2, 0}, {3, 1}, {32, 30}, {0, std::nullopt}, {33, std::nullopt}, {-1, std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(MixerAudio::mixerChannel(c.game), c.mixer) << c.game;
+  EXPECT_EQ(MixerAudio::mixerChannels, 32);
+}
+
+TEST_F(Sounds, PlaysWholeSoundsOnMixerChannelsAndTheStreamAsMusic) {
+  MixerAudio audio(dir(), sink());
+  ASSERT_FALSE(audio.silent());
+  std::optional<double> whole = audio.load(1, "half.wav", false);
+  std::optional<double> stream = audio.load(2, "half.wav", true);
+  ASSERT_TRUE(whole && stream);
+  EXPECT_NEAR(*whole, 500, 2);
+  EXPECT_NEAR(*stream, 500, 2);
+
+  audio.play(3, 1, 0, 0);
+  EXPECT_TRUE(Mix_Playing(1));
+  audio.pause(3);
+  EXPECT_TRUE(Mix_Paused(1));
+  audio.resume(3);
+  EXPECT_FALSE(Mix_Paused(1));
+
+  audio.play(1, 2, -1, 200);
+  EXPECT_TRUE(Mix_PlayingMusic());
+  audio.pause(1);
+  EXPECT_TRUE(Mix_PausedMusic());
+  audio.resume(1);
+  EXPECT_FALSE(Mix_PausedMusic());
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(Sounds, ChannelsOutOfRangeAndMissingFilesAreReportedOnceAndPlayNothing) {
+  MixerAudio audio(dir(), sink());
+  ASSERT_TRUE(audio.load(1, "half.wav", false));
+  audio.play(33, 1, 0, 0);
+  audio.play(33, 1, 0, 0);
+  audio.play(0, 1, 0, 0);
+  audio.pause(40);
+  audio.play(2, 99, 0, 0);  // never loaded
+  EXPECT_FALSE(audio.load(2, "missing.wav", false));
+  EXPECT_FALSE(audio.load(3, "missing.wav", true));
+  ASSERT_EQ(reports.size(), 3u);
+  EXPECT_NE(reports[0].find("33"), std::string::npos);
+  EXPECT_NE(reports[1].find(" 0"), std::string::npos);
+  EXPECT_NE(reports[2].find(dir() + "/missing.wav"), std::string::npos);
+  EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST_F(Sounds, WithoutAnAudioDeviceItIsSilentButKeepsTheLengths) {
+  const char* before = std::getenv("SDL_AUDIODRIVER");
+  std::string saved = before ? before : "";
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  {
+    MixerAudio audio(dir(), sink());
+    EXPECT_TRUE(audio.silent());
+    std::optional<double> length = audio.load(1, "half.wav", false);
+    ASSERT_TRUE(length);
+    EXPECT_DOUBLE_EQ(*length, 500);
+    EXPECT_FALSE(audio.load(2, "missing.wav", true));
+    audio.play(1, 1, -1, 100);
+    audio.pause(1);
+    audio.resume(1);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("silent"), std::string::npos) << reports[0];
+  }
+  setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+}
+
+}  // namespace
