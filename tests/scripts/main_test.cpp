@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include "harness.hpp"
+
+namespace quilbo {
+namespace {
+
+using platform::KeyPhase;
+using testing::Harness;
+
+constexpr long long kSeconds = 1712345678;
+
+struct Started {
+  explicit Started(platform::DeviceProfile profile = {})
+      : runner(std::move(profile), {.assetDir = QUILBO_ASSET_DIR, .calendarSeconds = kSeconds}), app(runner.app()) {
+    app.console().setQuiet(true);
+    app.scenes().setObserver([this](const platform::SceneOp& op) {
+      if (op.op != "notify" && op.op != "ignored") sceneOps.push_back(op);
+    });
+    startup(app);
+  }
+  platform::headless::Runner runner;
+  platform::App& app;
+  std::vector<platform::SceneOp> sceneOps;
+};
+
+TEST(StartupTest, SharedValuesAtStart) {
+  Started s;
+  const auto& v = shared(s.app);
+  EXPECT_EQ(v.gameFont, platform::systemFont);
+  EXPECT_EQ(v.gameFont2, "DroidSans-Bold.ttf");
+  EXPECT_EQ(v.gameFont3, "Galindo-Regular.ttf");
+  EXPECT_TRUE(v.sfxEn);
+  EXPECT_FALSE(v.sTrackEn);
+  EXPECT_EQ(v.adCount, 2);
+  EXPECT_EQ(s.app.events().listenerCount("onSFX"), 1u) << "the sound module listens once it is loaded";
+}
+
+TEST(StartupTest, TenAnimalSoundsThenTheFourEffectsAllLoadedWhole) {
+  Started s;
+  const auto& sounds = shared(s.app).animalSounds;
+  ASSERT_EQ(sounds.size(), 10u);
+  EXPECT_EQ(sounds.begin()->first, 1);
+  EXPECT_EQ(sounds.rbegin()->first, 10);
+  std::vector<std::string> loads;
+  for (const auto& op : s.app.audio().log()) {
+    EXPECT_EQ(op.op, "loadSound") << "nothing streamed or played at start-up: " << op.file;
+    loads.push_back(op.file);
+  }
+  std::vector<std::string> expected;
+  for (int n = 1; n <= 10; ++n) expected.push_back("sounds/animals/" + std::to_string(n) + ".wav");
+  for (const char* f : {"sounds/sfx/sound-match-2.wav", "sounds/sfx/sound-win-1.wav", "sounds/sfx/sound-failed-2.wav",
+                        "sounds/sfx/sound-buttonpress.wav"})
+    expected.push_back(f);
+  EXPECT_EQ(loads, expected);
+  EXPECT_EQ(sound(s.app).effects.size(), 4u);
+}
+
+TEST(StartupTest, ButtonClassesTakeTheFontSetBeforeThem) {
+  Started s;
+  EXPECT_EQ(loadPushButtonClass(s.app).defaults.labelFont, "DroidSans-Bold.ttf");
+  EXPECT_EQ(loadToggleButtonClass(s.app).defaults.labelFont, "DroidSans-Bold.ttf");
+  EXPECT_EQ(PushButton::create(s.app)->label->font, "DroidSans-Bold.ttf");
+}
+
+TEST(StartupTest, SeedsFromTheCalendarTime) {
+  Started s;
+  platform::Random r;
+  r.seed(static_cast<std::uint32_t>(kSeconds));
+  EXPECT_EQ(s.app.random().real(), r.real());
+}
+
+TEST(StartupTest, FirstSceneIsTheSplashAtOnce) {
+  Started s;
+  ASSERT_FALSE(s.sceneOps.empty());
+  EXPECT_EQ(s.sceneOps.front().op, "goto");
+  EXPECT_EQ(s.sceneOps.front().name, "splash");
+  EXPECT_EQ(s.sceneOps.front().effect, platform::Effect::none);
+  EXPECT_EQ(s.sceneOps.front().time, 0);
+}
+
+TEST(StartupTest, ReclaimsMemoryEveryHalfSecondForTheWholeRun) {
+  Started s;
+  const auto timers = s.app.timers().pendingCount();
+  EXPECT_GE(timers, 1u);
+  // A removed object outlives no collection: one removed inside a timer goes at the next one.
+  s.runner.runFor(60000);
+  EXPECT_GE(s.app.timers().pendingCount(), 1u) << "never cancelled";
+}
+
+TEST(SystemUiTest, BarsByPlatformAndApiLevel) {
+  struct Case {
+    const char* name;
+    const char* platform;
+    std::optional<int> api;
+    platform::UiMode mode;
+    bool statusBarHidden;
+  };
+  const Case cases[] = {
+      {"Android 18", "Android", 18, platform::UiMode::lowProfile, false},
+      {"Android 14", "Android", 14, platform::UiMode::lowProfile, false},
+      {"Android 19", "Android", 19, platform::UiMode::immersiveSticky, false},
+      {"Android 33", "Android", 33, platform::UiMode::immersiveSticky, false},
+      {"Android without a level", "Android", std::nullopt, platform::UiMode::immersiveSticky, false},
+      {"iOS", "iOS", std::nullopt, platform::UiMode::none, true},
+      {"desktop", "desktop", std::nullopt, platform::UiMode::none, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::DeviceProfile p;
+    p.platform = c.platform;
+    p.apiLevel = c.api;
+    Started s(p);
+    EXPECT_EQ(s.app.system().uiMode(), c.mode);
+    EXPECT_EQ(s.app.system().statusBarHidden(), c.statusBarHidden);
+    int uiModeOps = 0, hideOps = 0;
+    for (const auto& op : s.app.system().log()) {
+      uiModeOps += op.op == "uiMode";
+      hideOps += op.op == "hideStatusBar";
+    }
+    EXPECT_EQ(uiModeOps, c.mode == platform::UiMode::none ? 0 : 1);
+    EXPECT_EQ(hideOps, c.statusBarHidden ? 1 : 0);
+
+    applySystemUiMode(s.app);  // again, as after an advert
+    EXPECT_EQ(s.app.system().uiMode(), c.mode);
+  }
+}
+
+TEST(BackKeyTest, AsksBeforeLeaving) {
+  Started s;
+  s.runner.key("back", KeyPhase::down);
+  s.runner.step();
+  ASSERT_TRUE(s.app.system().alertShown());
+  const platform::SystemOp* alert = nullptr;
+  for (const auto& op : s.app.system().log())
+    if (op.op == "alert") alert = &op;
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->title, "EXIT");
+  EXPECT_EQ(alert->message, "ARE YOU SURE?");
+  EXPECT_EQ(alert->buttons, (std::vector<std::string>{"NO", "YES"}));
+  s.runner.key("back", KeyPhase::up);
+  s.runner.step();
+  EXPECT_FALSE(s.app.exitRequested());
+
+  ASSERT_TRUE(s.app.system().pressAlertButton("NO"));
+  s.runner.step();
+  EXPECT_FALSE(s.app.system().alertShown());
+  EXPECT_FALSE(s.app.exitRequested());
+
+  s.runner.key("back", KeyPhase::down);
+  s.runner.step();
+  ASSERT_TRUE(s.app.system().pressAlertButton("YES"));
+  EXPECT_TRUE(s.app.exitRequested());
+}
+
+TEST(BackKeyTest, ClosingTheAlertWithTheBackKeyChangesNothing) {
+  Started s;
+  s.runner.key("back", KeyPhase::down);
+  s.runner.step();
+  ASSERT_TRUE(s.app.system().alertShown());
+  s.runner.key("back", KeyPhase::down);
+  s.runner.key("back", KeyPhase::up);
+  s.runner.step();
+  EXPECT_FALSE(s.app.system().alertShown());
+  EXPECT_FALSE(s.app.exitRequested());
+}
+
+TEST(BackKeyTest, VolumeKeysGoToTheSystemEveryOtherKeyIsHandled) {
+  Started s;
+  struct Case {
+    const char* key;
+    KeyPhase phase;
+    bool handled;
+  };
+  const Case cases[] = {{"volumeUp", KeyPhase::down, false},
+                        {"volumeUp", KeyPhase::up, false},
+                        {"volumeDown", KeyPhase::down, false},
+                        {"volumeDown", KeyPhase::up, false},
+                        {"back", KeyPhase::up, true},
+                        {"menu", KeyPhase::down, true},
+                        {"a", KeyPhase::up, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(s.app.keys().deliver({c.key, c.phase}), c.handled);
+    EXPECT_FALSE(s.app.system().alertShown());
+  }
+}
+
+TEST(BackKeyTest, ACountdownGoesOnWhileTheAlertIsUp) {
+  Harness h;
+  installBackKey(h.app);
+  game(h.app).create(nullptr, Preset{"farm", 4, 2, 30});
+  h.runner.key("back", KeyPhase::down);
+  h.runner.runFor(3000);
+  EXPECT_TRUE(h.app.system().alertShown());
+  EXPECT_EQ(huds(h.app).timeLeftText->text, "Time Left: 27");
+  h.app.system().pressAlertButton("NO");
+  h.runner.runFor(1000);
+  EXPECT_EQ(huds(h.app).timeLeftText->text, "Time Left: 26");
+}
+
+}  // namespace
+}  // namespace quilbo
