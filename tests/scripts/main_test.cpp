@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "harness.hpp"
+#include "platform/ads.hpp"
 
 namespace quilbo {
 namespace {
@@ -197,6 +200,80 @@ TEST(BackKeyTest, ACountdownGoesOnWhileTheAlertIsUp) {
   h.app.system().pressAlertButton("NO");
   h.runner.runFor(1000);
   EXPECT_EQ(huds(h.app).timeLeftText->text, "Time Left: 26");
+}
+
+}  // namespace
+}  // namespace quilbo
+
+namespace quilbo {
+namespace {
+
+// The application as launched, its real scenes included, with an advert service that never answers.
+struct Launched {
+  Launched() : runner({}, {.assetDir = QUILBO_ASSET_DIR, .calendarSeconds = kSeconds}), app(runner.app()) {
+    app.console().setQuiet(true);
+    app.ads().setMode(platform::AdMode::silent);
+    app.events().setObserver([this](const platform::Event& e) {
+      if (e.name == "onSFX") sfx.push_back(e.text("sfx"));
+    });
+    startup(app);
+    runner.runUntil([&] { return app.scenes().currentScene() == "mainScreen" && !app.scenes().transitioning(); });
+  }
+  void open(const Preset& p) {
+    app.scenes().gotoScene("playGUI", platform::Effect::slideLeft, 500, {{"board", p}});
+    runner.runUntil([&] { return !app.scenes().transitioning() && !app.scenes().blockingTouches(); });
+    runner.step();
+  }
+  platform::headless::Runner runner;
+  platform::App& app;
+  std::vector<std::string> sfx;
+};
+
+const int kBoards[5][5] = {
+    {3, 2, 120, 30, 15}, {4, 2, 180, 40, 20}, {4, 3, 240, 50, 25}, {4, 4, 300, 80, 40}, {5, 4, 360, 110, 55}};
+
+TEST(LaunchedGameTest, EveryPresetPlaysToAWinByTouch) {
+  for (const auto& b : kBoards) {
+    for (int d = 2; d < 5; ++d) {
+      SCOPED_TRACE(std::to_string(b[0] * b[1]) + " tiles, " + std::to_string(b[d]) + " s");
+      Launched l;
+      l.open(Preset{"farm", b[0], b[1], b[d]});
+      Game& g = game(l.app);
+      ASSERT_EQ(g.liveCards.size(), static_cast<std::size_t>(b[0] * b[1]));
+      while (!g.liveCards.empty()) {
+        Card* a = g.liveCards.front().get();
+        Card* partner = nullptr;
+        for (const auto& r : g.liveCards)
+          if (r.get() != a && r->num == a->num) partner = r.get();
+        ASSERT_NE(partner, nullptr);
+        for (Card* c : {a, partner}) {
+          const auto at = c->back->contentBounds();
+          l.runner.tap((at.xMin + at.xMax) / 2, (at.yMin + at.yMax) / 2);
+        }
+        l.runner.step(17);
+      }
+      l.runner.step(46);
+      EXPECT_EQ(l.app.scenes().currentOverlay(), "won");
+      EXPECT_EQ(std::count(l.sfx.begin(), l.sfx.end(), "match"), b[0] * b[1] / 2);
+      EXPECT_EQ(std::count(l.sfx.begin(), l.sfx.end(), "win"), 1);
+    }
+  }
+}
+
+TEST(LaunchedGameTest, EveryPresetRunsOutToALoss) {
+  for (const auto& b : kBoards) {
+    for (int d = 2; d < 5; ++d) {
+      SCOPED_TRACE(std::to_string(b[0] * b[1]) + " tiles, " + std::to_string(b[d]) + " s");
+      Launched l;
+      const double start = l.app.now();
+      l.open(Preset{"farm", b[0], b[1], b[d]});
+      l.runner.runUntil([&] { return l.app.scenes().currentOverlay() == "lost"; }, 30 * 400);
+      EXPECT_EQ(l.app.scenes().currentOverlay(), "lost");
+      EXPECT_NEAR(l.app.now() - start, b[d] * 1000.0, 1000.0 / 30) << "the countdown starts with the board";
+      EXPECT_EQ(std::count(l.sfx.begin(), l.sfx.end(), "lose"), 1);
+      EXPECT_EQ(game(l.app).liveCards.size(), static_cast<std::size_t>(b[0] * b[1]));
+    }
+  }
 }
 
 }  // namespace
