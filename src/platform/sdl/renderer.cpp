@@ -76,7 +76,19 @@ struct Texture {
   SDL_Texture* texture = nullptr;  // null: the file could not be loaded
   int width = 0;
   int height = 0;
+  bool opaque = false;  // no pixel lets anything through: drawn without blending at full alpha
 };
+
+bool opaque(SDL_Surface* surface) {
+  if (!surface->format->Amask) return true;
+  if (surface->format->BytesPerPixel != 4 || SDL_MUSTLOCK(surface)) return false;
+  for (int y = 0; y < surface->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+    for (int x = 0; x < surface->w; ++x)
+      if ((row[x] & surface->format->Amask) != surface->format->Amask) return false;
+  }
+  return true;
+}
 
 // What the stage uses at the current scale, gathered by collect().
 struct Used {
@@ -146,6 +158,7 @@ struct Renderer::Impl {
       t.texture = SDL_CreateTextureFromSurface(renderer, surface);
       t.width = surface->w;
       t.height = surface->h;
+      t.opaque = opaque(surface);
       SDL_FreeSurface(surface);
     }
     if (t.texture) {
@@ -207,7 +220,10 @@ struct Renderer::Impl {
   }
 
   void fill(const SDL_FRect& r, const Color& c, double alpha) {
-    SDL_SetRenderDrawColor(renderer, channel(c.r), channel(c.g), channel(c.b), channel(alpha * 255));
+    Uint8 a = channel(alpha * 255);
+    // An opaque fill needs no blending, which the software renderer pays for per pixel.
+    SDL_SetRenderDrawBlendMode(renderer, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, channel(c.r), channel(c.g), channel(c.b), a);
     SDL_RenderFillRectF(renderer, &r);
   }
 
@@ -226,8 +242,10 @@ struct Renderer::Impl {
     double hh = rect.height / 2;
     Placed p = place(t, -hw, -hh, hw, hh);
     if (rect.fill.isGradient()) {
-      if (SDL_Texture* g = gradient(rect.fill.top, *rect.fill.bottom))
+      if (SDL_Texture* g = gradient(rect.fill.top, *rect.fill.bottom)) {
+        SDL_SetTextureBlendMode(g, channel(t.alpha * 255) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         copy(g, nullptr, p, Color{255, 255, 255}, t.alpha);
+      }
     } else {
       fill(p.rect, rect.fill.top, t.alpha);
     }
@@ -259,6 +277,8 @@ struct Renderer::Impl {
       fill(p.rect, placeholderColor, t.alpha);
       return;
     }
+    bool solid = texture.opaque && channel(t.alpha * 255) == 255;
+    SDL_SetTextureBlendMode(texture.texture, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     copy(texture.texture, nullptr, p, Color{255, 255, 255}, t.alpha);
   }
 
@@ -281,6 +301,8 @@ struct Renderer::Impl {
     double ky = sheet.sheetContentHeight > 0 ? texture.height / sheet.sheetContentHeight : 1;
     SDL_Rect source{static_cast<int>(std::lround(f.x * kx)), static_cast<int>(std::lround(f.y * ky)),
                     static_cast<int>(std::lround(f.width * kx)), static_cast<int>(std::lround(f.height * ky))};
+    bool solid = texture.opaque && channel(t.alpha * 255) == 255;
+    SDL_SetTextureBlendMode(texture.texture, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     copy(texture.texture, &source, place(t, x0, y0, x0 + f.width, y0 + f.height), Color{255, 255, 255}, t.alpha);
   }
 

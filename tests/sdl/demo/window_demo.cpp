@@ -1,6 +1,7 @@
 // Opens the real window with a small stage: a background reaching into the margins, an image,
 // a button with its label, embossed text and a square that slides. For looking at the window
-// (under a desktop or Xvfb); `--frames N --screenshot out.png` ends it with a picture.
+// (under a desktop or Xvfb); `--frames N --screenshot out.png` ends it with a picture, `--still`
+// leaves the square where it is (for measuring the idle loop).
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 int main(int argc, char** argv) {
   platform::sdl::WindowOptions options;
   options.assetDir = QUILBO_ASSET_DIR;
+  bool still = false;  // nothing moves: the loop should draw once and then idle
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     bool more = i + 1 < argc;
@@ -24,8 +26,10 @@ int main(int argc, char** argv) {
       options.height = std::atoi(argv[++i]);
     } else if (arg == "--fullscreen") {
       options.fullscreen = true;
+    } else if (arg == "--still") {
+      still = true;
     } else {
-      std::cerr << "usage: sdl_window_demo [--frames N] [--screenshot out.png] [--size W H] [--fullscreen]\n";
+      std::cerr << "usage: sdl_window_demo [--frames N] [--screenshot out.png] [--size W H] [--fullscreen] [--still]\n";
       return 2;
     }
   }
@@ -68,7 +72,7 @@ int main(int argc, char** argv) {
     square.y = 800;
     square.fill = Color{200, 30, 30};
     square.alpha = 0.6;
-    slider = &square;
+    if (!still) slider = &square;
     button.touchHandler = [&app](platform::TouchEvent& e) {
       app.console().print(std::string("button ") + platform::toString(e.phase) + " at " + std::to_string(e.x) + "," +
                           std::to_string(e.y));
