@@ -83,6 +83,13 @@ TEST_F(PlayTest, AMatchPausesShrinksBurstsSoundsAndScores) {
       (std::vector<std::string>{"onFlippedCard", "onFlippedCard", "play:sounds/animals/" + std::to_string(num) + ".wav",
                                 "onScore", "onSFX:match", "play:sounds/sfx/sound-match-2.wav"}));
   EXPECT_EQ(starCount(), 32);
+  int i = 0;
+  for (const auto& c : g.boardLayers->content->children()) {
+    if (c->name != "starparticle") continue;
+    const Card& from = i++ < 16 ? *a : *b;  // the card turned first, then the second
+    EXPECT_EQ(c->x, from.x);
+    EXPECT_EQ(c->y, from.y);
+  }
   EXPECT_EQ(g.liveCards.size(), 6u);
   EXPECT_EQ(huds(h.app).matchesText->text, "Matches: 1");
   for (const auto& p : h.plays()) {

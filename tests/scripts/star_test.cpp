@@ -170,6 +170,19 @@ TEST_F(StarBurstTest, DrawsStayInTheirRanges) {
   EXPECT_EQ(scales.size(), 6u);
 }
 
+TEST_F(StarBurstTest, TheStarSequencePassesSixFramesInOneSecondAndLoops) {
+  auto& star =
+      g.boardLayers->content->add<platform::Sprite>(g.starSheet, std::vector<platform::SpriteSequence>{g.starSequence});
+  star.setSequence("star");
+  star.play();
+  std::vector<int> shown;
+  for (int f = 0; f < 60; ++f) {
+    h.runner.step();
+    if (shown.empty() || shown.back() != star.sheetFrame()) shown.push_back(star.sheetFrame());
+  }
+  EXPECT_EQ(shown, (std::vector<int>{1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6}));
+}
+
 TEST_F(StarBurstTest, AllGoneOneSecondAndOneFrameLater) {
   g.starBurst(300, 512);
   g.starBurst(100, 200);
