@@ -75,7 +75,9 @@ void Audio::resume(int channel) {
 
 void Audio::record(AudioOp op) {
   log_.push_back(op);
-  for (std::size_t i = 0; i < observers_.size(); ++i) observers_[i](op);
+  // A copy: an observer may add another while it is told.
+  const auto observers = observers_;
+  for (const auto& observer : observers) observer(op);
 }
 
 }  // namespace platform

@@ -14,7 +14,9 @@ void Console::print(const std::string& line) {
     std::fputc('\n', stdout);
     std::fflush(stdout);
   }
-  for (std::size_t i = 0; i < observers_.size(); ++i) observers_[i](line);
+  // A copy: an observer may add another while it is told.
+  const auto observers = observers_;
+  for (const auto& observer : observers) observer(line);
 }
 
 namespace {

@@ -28,16 +28,17 @@ TEST_F(EngineTest, OneIterationRunsInputTimersThenThePerFramePhase) {
   target.x = 300;
   target.y = 512;
   target.touchHandler = [&](TouchEvent&) {
-    order.push_back("touch");
+    order.emplace_back("touch");
     return true;
   };
   app.keys().listen([&](const KeyEvent&) {
-    order.push_back("key");
+    order.emplace_back("key");
     return true;
   });
-  app.timers().performWithDelay(1000.0 / 30, [&] { order.push_back("timer"); });
-  app.tweens().to(target, {.alpha = 0.5, .time = 0, .onComplete = [&](DisplayObject&) { order.push_back("tween"); }});
-  app.frameCalls().after(1.0 / 30, [&] { order.push_back("frame call"); });
+  app.timers().performWithDelay(1000.0 / 30, [&] { order.emplace_back("timer"); });
+  app.tweens().to(target,
+                  {.alpha = 0.5, .time = 0, .onComplete = [&](DisplayObject&) { order.emplace_back("tween"); }});
+  app.frameCalls().after(1.0 / 30, [&] { order.emplace_back("frame call"); });
   app.frameListeners().add([&](double t) { order.push_back("frame listener " + std::to_string(t == app.now())); });
   runner.key("volumeDown", KeyPhase::down);
   runner.touch(TouchPhase::began, 300, 512);

@@ -106,20 +106,20 @@ TEST_F(EventsTest, AListenerAddedDuringADeliveryHearsTheNextPost) {
 TEST_F(EventsTest, DeliveryHappensInsideThePostersCallEvenWhenNested) {
   std::vector<std::string> order;
   bus.listen("onScore", [&](const Event&) {
-    order.push_back("score");
+    order.emplace_back("score");
     bus.post("onGameOver");
-    order.push_back("score done");
+    order.emplace_back("score done");
   });
-  bus.listen("onGameOver", [&](const Event&) { order.push_back("over"); });
+  bus.listen("onGameOver", [&](const Event&) { order.emplace_back("over"); });
   bus.post("onScore");
-  order.push_back("posted");
+  order.emplace_back("posted");
   EXPECT_EQ(order, (std::vector<std::string>{"score", "over", "score done", "posted"}));
 }
 
 TEST_F(EventsTest, TheObserverSeesEveryPostBeforeItsListeners) {
   std::vector<std::string> order;
   bus.setObserver([&](const Event& e) { order.push_back("observed " + e.name); });
-  bus.listen("e", [&](const Event&) { order.push_back("heard e"); });
+  bus.listen("e", [&](const Event&) { order.emplace_back("heard e"); });
   bus.post("e");
   bus.post("unheard");
   EXPECT_EQ(order, (std::vector<std::string>{"observed e", "heard e", "observed unheard"}));

@@ -53,12 +53,12 @@ TEST_F(FrameCallsTest, CallsDueTogetherRunInTheOrderAsked) {
 TEST_F(FrameCallsTest, CancelAllInsideACallStopsTheRestButKeepsWhatItAsksAfterwards) {
   std::vector<std::string> order;
   calls.after(0.1, [&] {
-    order.push_back("first");
+    order.emplace_back("first");
     calls.cancelAll();
-    calls.after(0.1, [&] { order.push_back("asked after cancel"); });
+    calls.after(0.1, [&] { order.emplace_back("asked after cancel"); });
   });
-  calls.after(0.1, [&] { order.push_back("cancelled"); });
-  calls.after(1, [&] { order.push_back("cancelled later"); });
+  calls.after(0.1, [&] { order.emplace_back("cancelled"); });
+  calls.after(1, [&] { order.emplace_back("cancelled later"); });
   runTo(60);
   EXPECT_EQ(order, (std::vector<std::string>{"first", "asked after cancel"}));
 }
@@ -92,11 +92,11 @@ TEST(FrameListenersTest, AddingAndRemovingDuringADeliveryIsSafe) {
   self = listeners.add([&, text](double) {
     listeners.remove(self);
     listeners.remove(victim);
-    if (!added) listeners.add([&](double) { heard.push_back("added"); });
+    if (!added) listeners.add([&](double) { heard.emplace_back("added"); });
     added = true;
     heard.push_back(*text);
   });
-  victim = listeners.add([&](double) { heard.push_back("victim"); });
+  victim = listeners.add([&](double) { heard.emplace_back("victim"); });
   text.reset();
   listeners.deliver(1);
   EXPECT_EQ(heard, std::vector<std::string>{"self"});

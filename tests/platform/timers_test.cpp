@@ -53,10 +53,10 @@ TEST_F(TimersTest, DueTimeCountsFromTheFrameInWhichItWasArmed) {
 
 TEST_F(TimersTest, TimersDueTogetherFireByDueTimeThenArmingOrder) {
   std::vector<std::string> order;
-  timers.performWithDelay(60, [&] { order.push_back("60 first"); });
-  timers.performWithDelay(40, [&] { order.push_back("40"); });
-  timers.performWithDelay(60, [&] { order.push_back("60 second"); });
-  timers.performWithDelay(50, [&] { order.push_back("50"); });
+  timers.performWithDelay(60, [&] { order.emplace_back("60 first"); });
+  timers.performWithDelay(40, [&] { order.emplace_back("40"); });
+  timers.performWithDelay(60, [&] { order.emplace_back("60 second"); });
+  timers.performWithDelay(50, [&] { order.emplace_back("50"); });
   runTo(2);  // 66.7 ms: all four due in this iteration
   EXPECT_EQ(order, (std::vector<std::string>{"40", "50", "60 first", "60 second"}));
 }
