@@ -97,3 +97,50 @@ TEST(Window, EndsAfterTheFramesAskedFor) {
 }
 
 }  // namespace
+
+namespace {
+
+SDL_Window* theWindow() {
+  for (Uint32 id = 1; id < 1000; ++id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+  return nullptr;
+}
+
+// Resizing redraws at the new scale at once, while the screen edges stay those of the start.
+TEST(Window, ResizingRescalesTheDrawingButKeepsTheEdges) {
+  auto shot = std::filesystem::temp_directory_path() / ("quilbo-resize-" + std::to_string(::getpid()) + ".png");
+  platform::sdl::WindowOptions options;
+  options.assetDir = QUILBO_ASSET_DIR;
+  options.width = 300;
+  options.height = 512;
+  options.maxFrames = 8;
+  options.screenshotPath = shot.string();
+  options.report = [](const std::string&) {};
+  platform::Size visible;
+  options.afterFrame = [&](platform::App& app) {
+    if (app.frameNumber() == 2) SDL_SetWindowSize(theWindow(), 768, 1024);
+    visible = app.device().visible();
+  };
+  ASSERT_EQ(platform::sdl::runWindow(options,
+                                     [](platform::App& app) {
+                                       auto& back = app.stage().add<platform::Rect>(768, 1300);
+                                       back.x = 300;
+                                       back.y = 512;
+                                       back.fill = platform::Color{200, 100, 0};
+                                       auto& mark = app.stage().add<platform::Rect>(10, 10);
+                                       mark.x = 5;
+                                       mark.y = 5;
+                                       mark.fill = platform::Color{0, 0, 255};
+                                     }),
+            0);
+  EXPECT_DOUBLE_EQ(visible.width, 600);
+  auto picture = platform::sdl::loadPng(shot.string());
+  ASSERT_TRUE(picture);
+  ASSERT_EQ(picture->width, 768);
+  ASSERT_EQ(picture->height, 1024);
+  EXPECT_EQ(picture->at(10, 500), (platform::sdl::Rgba{200, 100, 0, 255}));  // the margin, filled
+  EXPECT_EQ(picture->at(84 + 8, 8), (platform::sdl::Rgba{0, 0, 255, 255}));  // content at one pixel per unit
+  std::filesystem::remove(shot);
+}
+
+}  // namespace
