@@ -47,8 +47,20 @@ TEST_F(TimersTest, FiresInTheFirstFrameWhoseTimeReachesTheDueTime) {
 }
 
 TEST_F(TimersTest, DueTimeCountsFromTheFrameInWhichItWasArmed) {
-  runTo(10);
-  EXPECT_EQ(firingFrame(500), 25);
+  struct Case {
+    int armedOn;
+    double delayMs;
+    int frame;
+  };
+  // Frame time plus delay lands a hair above the later frame's time for these: the tolerance
+  // keeps them on the frame that is due, not one late.
+  const Case cases[] = {{2, 100, 5}, {8, 500, 23}, {10, 500, 25}, {14, 100, 17}};
+  for (const auto& c : cases) {
+    Clock fresh;
+    clock = fresh;
+    runTo(c.armedOn);
+    EXPECT_EQ(firingFrame(c.delayMs), c.frame) << c.delayMs << " ms from frame " << c.armedOn;
+  }
 }
 
 TEST_F(TimersTest, TimersDueTogetherFireByDueTimeThenArmingOrder) {

@@ -70,6 +70,15 @@ TEST_F(TweensTest, ReachesTheTargetsExactlyOnTheFrameTheDurationEnds) {
   EXPECT_EQ(tweens.runningCount(), 0U);
 }
 
+TEST_F(TweensTest, ADurationCountsFromTheFrameTheTweenWasMade) {
+  // 500 ms after frame 8 is frame 23, though their frame times differ by a hair less than 500.
+  runTo(8);
+  int completedOn = 0;
+  tweens.to(box, {.x = 1, .onComplete = [&](DisplayObject&) { completedOn = clock.frame(); }});
+  runTo(30);
+  EXPECT_EQ(completedOn, 23);
+}
+
 TEST_F(TweensTest, OnlyTheGivenPropertiesMove) {
   box.y = 5;
   box.xScale = 2;
