@@ -78,7 +78,7 @@ TEST(Screenshot, CoversTheWholeVisibleAreaAtOnePixelPerUnit) {
   std::filesystem::remove(path);
 }
 
-TEST(GoldenScreens, SyntheticStage) {
+TEST(GoldenSynthetic, OneOfEverythingTheGameDraws) {
   platform::sdl::Screenshotter shooter(QUILBO_ASSET_DIR);
   platform::sdl::TtfTextMeasurer measurer(shooter.fonts());
   Stage stage;
