@@ -11,10 +11,20 @@ namespace launcher {
 const std::vector<DeviceSpec>& deviceTable() {
   static const std::vector<DeviceSpec> table = {
       {"desktop", "a desktop window, 600x1024", "desktop", std::nullopt, 600, 1024, {}},
-      {"pixel-8", "a current Android phone, 1080x2400, status and gesture bars", "Android", 34, 1080, 2400,
+      {"pixel-8",
+       "a current Android phone, 1080x2400, status and gesture bars",
+       "Android",
+       34,
+       1080,
+       2400,
        {118, 0, 63, 0}},
       {"android-old", "an old Android phone, 480x800, API level 18", "Android", 18, 480, 800, {}},
-      {"iphone-15", "a notched iPhone, 1179x2556, notch and home indicator", "iOS", std::nullopt, 1179, 2556,
+      {"iphone-15",
+       "a notched iPhone, 1179x2556, notch and home indicator",
+       "iOS",
+       std::nullopt,
+       1179,
+       2556,
        {177, 0, 102, 0}},
       {"ipad", "a 4:3 tablet, 1536x2048", "iOS", std::nullopt, 1536, 2048, {48, 0, 40, 0}},
   };
@@ -43,7 +53,8 @@ std::vector<std::string> split(const std::string& text, char sep) {
 std::optional<double> parseNumber(const std::string& text) {
   if (text.empty() || text.size() > 32) return std::nullopt;
   for (char c : text)
-    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return std::nullopt;
+    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+      return std::nullopt;
   char* end = nullptr;
   errno = 0;
   double v = std::strtod(text.c_str(), &end);
@@ -105,7 +116,8 @@ namespace {
 
 std::string deviceList() {
   std::string out = "Devices (--device NAME):\n";
-  for (const auto& d : deviceTable()) out += "  " + d.name + std::string(14 - d.name.size(), ' ') + d.description + "\n";
+  for (const auto& d : deviceTable())
+    out += "  " + d.name + std::string(14 - d.name.size(), ' ') + d.description + "\n";
   return out;
 }
 

@@ -22,9 +22,9 @@ const std::vector<DeviceSpec>& deviceTable();
 const DeviceSpec* findDevice(const std::string& name);
 
 // Parsers shared by the command line and a script's header; each returns nothing on a bad value.
-std::optional<platform::Size> parseSize(const std::string& text);      // "600x1024"
-std::optional<platform::Insets> parseInsets(const std::string& text);  // "44,0,34,0"
-std::optional<std::string> parsePlatform(const std::string& text);     // android|ios|desktop -> "Android"...
+std::optional<platform::Size> parseSize(const std::string& text);          // "600x1024"
+std::optional<platform::Insets> parseInsets(const std::string& text);      // "44,0,34,0"
+std::optional<std::string> parsePlatform(const std::string& text);         // android|ios|desktop -> "Android"...
 std::optional<std::optional<int>> parseApiLevel(const std::string& text);  // N|none
 std::optional<std::string> parseAdsMode(const std::string& text);
 std::optional<double> parseNumber(const std::string& text);  // a finite decimal number

@@ -29,8 +29,8 @@ struct LineParser {
   bool arity(std::size_t least, std::size_t most) {
     std::size_t n = w.size() - 1;
     if (n >= least && n <= most) return true;
-    error = w[0] + ": expected " + (least == most ? std::to_string(least) : std::to_string(least) + " or " +
-                                                                               std::to_string(most)) +
+    error = w[0] + ": expected " +
+            (least == most ? std::to_string(least) : std::to_string(least) + " or " + std::to_string(most)) +
             " argument" + (most == 1 ? "" : "s") + ", got " + std::to_string(n);
     return false;
   }
@@ -140,8 +140,10 @@ ParseResult parseScript(const std::string& file, const std::string& text) {
     } else if (cmd == "frames") {
       if (p.arity(1, 1)) {
         auto n = parseSeed(w[1]);
-        if (!n || *n > 10000000) p.error = "frames: N is not a whole number: " + w[1];
-        else command = Frames{static_cast<int>(*n)};
+        if (!n || *n > 10000000)
+          p.error = "frames: N is not a whole number: " + w[1];
+        else
+          command = Frames{static_cast<int>(*n)};
       }
     } else if (cmd == "tap") {
       if (p.arity(2, 2)) {
@@ -181,13 +183,15 @@ ParseResult parseScript(const std::string& file, const std::string& text) {
         command = AlertPress{label};
       }
     } else if (cmd == "ad") {
-      if (w.size() == 2 && w[1] == "close") command = AdClose{};
-      else p.error = "ad: the only ad command is 'ad close'";
+      if (w.size() == 2 && w[1] == "close")
+        command = AdClose{};
+      else
+        p.error = "ad: the only ad command is 'ad close'";
     } else if (cmd == "screenshot" || cmd == "dump") {
       if (p.arity(1, 1)) {
         if (!isSafeOutputName(w[1]))
-          p.error = cmd + ": NAME must be a relative path of letters, digits, '-', '_', '.' and '/' without '..': " +
-                    w[1];
+          p.error =
+              cmd + ": NAME must be a relative path of letters, digits, '-', '_', '.' and '/' without '..': " + w[1];
         else if (cmd == "screenshot")
           command = Screenshot{w[1]};
         else

@@ -5,9 +5,9 @@
 #include <variant>
 #include <vector>
 
+#include "launcher/options.hpp"
 #include "platform/display.hpp"
 #include "platform/keys.hpp"
-#include "launcher/options.hpp"
 
 namespace launcher {
 

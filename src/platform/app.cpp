@@ -8,7 +8,7 @@ namespace platform {
 App::App(Backend& backend, DeviceProfile profile)
     : backend_(backend), device_(std::move(profile)), audio_(clock_, backend.audioDevice()) {
   stage_.setTextMeasurer(&backend.textMeasurer());
-  scenes_ = std::make_unique<SceneManager>(stage_, clock_);
+  scenes_ = std::make_unique<SceneManager>(stage_, clock_, device_.edges());
   ads_ = std::make_unique<AdService>(stage_, timers_);
 }
 
@@ -36,6 +36,7 @@ void App::frame(int frameNumber, double nowMs) {
 }
 
 void App::deliver(const Input& input) {
+  if (inputObserver_) inputObserver_(input);
   if (const auto* touch = std::get_if<TouchInput>(&input)) {
     touch_.dispatch(touch->phase, touch->id, touch->x, touch->y, clock_.now());
     return;

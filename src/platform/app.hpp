@@ -50,6 +50,8 @@ class App {
   void frame(int frameNumber, double nowMs);
   // Queued input is delivered in the input phase of the next frame.
   void queue(Input input) { input_.push_back(std::move(input)); }
+  // Sees each input as it is delivered (a recording of the run).
+  void setInputObserver(std::function<void(const Input&)> observer) { inputObserver_ = std::move(observer); }
   // Frees what nothing uses: removed display objects and the backend's unused caches. Called
   // during a frame, removed objects wait for the frame's end (a handler may be running on one).
   void collect();
@@ -99,6 +101,7 @@ class App {
   std::unique_ptr<SceneManager> scenes_;
   std::unique_ptr<AdService> ads_;
   std::deque<Input> input_;
+  std::function<void(const Input&)> inputObserver_;
   bool inFrame_ = false;
   // Declared last: game modules go first, while every facility they use still exists.
   Modules modules_;

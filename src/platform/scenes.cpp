@@ -515,6 +515,12 @@ Scene* SceneManager::find(const std::string& name) const {
   return e && !e->dying ? e->scene.get() : nullptr;
 }
 
+std::string SceneManager::nameOfView(const DisplayObject& view) const {
+  for (const auto& [name, e] : impl_->scenes)
+    if (e && e->scene && !e->gone && e->scene->view_.get() == &view) return name;
+  return "";
+}
+
 bool SceneManager::transitioning() const { return !impl_->running.empty(); }
 
 bool SceneManager::blockingTouches() const { return impl_->shield.onStage(); }

@@ -122,6 +122,8 @@ class SceneManager {
   std::string currentOverlay() const;
   // The scene object while it exists (created and not yet destroyed), else null.
   Scene* find(const std::string& name) const;
+  // The name of the scene whose view this is, or "" (dumps label each view with its scene).
+  std::string nameOfView(const DisplayObject& view) const;
   bool transitioning() const;
   // Whether touches are being held back (an effect runs, or a touch begun during one goes on).
   bool blockingTouches() const;

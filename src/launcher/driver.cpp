@@ -1,0 +1,134 @@
+#include "launcher/driver.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "launcher/demo.hpp"
+#include "launcher/recorder.hpp"
+#include "launcher/session.hpp"
+#include "main.hpp"
+#include "platform/ads.hpp"
+#include "platform/sdl/window.hpp"
+
+namespace launcher {
+
+namespace {
+
+Layer commandLineLayer(const Options& o) {
+  return Layer{o.device, o.visible, o.insets, o.platform, o.apiLevel, o.ads, o.adDelay, o.seed};
+}
+
+// One command of a script, at its turn. Returns false with `why` when it cannot be carried out.
+struct Perform {
+  Session& session;
+  std::string& why;
+
+  bool operator()(const Wait& c) {
+    session.wait(c.ms);
+    return true;
+  }
+  bool operator()(const Frames& c) {
+    session.frames(c.count);
+    return true;
+  }
+  bool operator()(const Tap& c) {
+    session.runner().tap(c.x, c.y);
+    return true;
+  }
+  bool operator()(const Touch& c) {
+    session.runner().touch(c.phase, c.x, c.y, c.id);
+    return true;
+  }
+  bool operator()(const Key& c) {
+    session.runner().key(c.name, c.phase);
+    return true;
+  }
+  bool operator()(const AlertPress& c) {
+    auto& system = session.app().system();
+    if (!system.alertShown()) {
+      why = "alert " + c.label + ": no alert is shown";
+      return false;
+    }
+    if (!system.pressAlertButton(c.label)) {
+      why = "alert " + c.label + ": the alert has no button " + c.label;
+      return false;
+    }
+    return true;
+  }
+  bool operator()(const AdClose&) {
+    session.app().ads().close();
+    return true;
+  }
+  bool operator()(const Screenshot& c) { return session.screenshot(c.name, why); }
+  bool operator()(const Dump& c) { return session.dump(c.name, why); }
+};
+
+}  // namespace
+
+std::string assetDir(const char* argv0) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (argv0) {
+    // An installed game keeps its assets beside the program.
+    fs::path beside = fs::absolute(argv0, ec).parent_path() / "assets";
+    if (!ec && fs::exists(beside / "DroidSans-Bold.ttf", ec)) return beside.string();
+  }
+#ifdef QUILBO_ASSET_DIR
+  return QUILBO_ASSET_DIR;
+#else
+  return "assets";
+#endif
+}
+
+int runScript(const Options& options, const Script& script, std::ostream& err) {
+  auto resolved = resolveSettings(script.header, commandLineLayer(options));
+  if (!resolved.settings) {
+    err << script.file << ": " << resolved.error << '\n';
+    return 2;
+  }
+  Session session(*resolved.settings, assetDir(nullptr), options.out, options.trace);
+  if (!session.error().empty()) {
+    err << "quilbo: " << session.error() << '\n';
+    return 2;
+  }
+  session.start();
+  for (const Step& step : script.steps) {
+    if (session.exited()) break;
+    std::string why;
+    if (!std::visit(Perform{session, why}, step.command)) {
+      err << script.file << ':' << step.line << ": " << why << '\n';
+      return 3;
+    }
+  }
+  return 0;
+}
+
+int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  Parsed parsed = parseCommandLine(argc, argv);
+  if (!parsed.options) {
+    (parsed.exitCode == 0 ? out : err) << parsed.message << '\n';
+    return parsed.exitCode;
+  }
+  const Options& o = *parsed.options;
+  if (o.demo) return runDemo(o, assetDir(argc > 0 ? argv[0] : nullptr), out, err);
+  if (o.headless) {
+    std::ifstream file(o.script, std::ios::binary);
+    if (!file) {
+      err << o.script << ": cannot read the script\n";
+      return 2;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    ParseResult script = parseScript(o.script, text.str());
+    if (!script.script) {
+      err << script.error << '\n';
+      return 2;
+    }
+    return runScript(o, *script.script, err);
+  }
+  return runInWindow(o, assetDir(argc > 0 ? argv[0] : nullptr), err);
+}
+
+}  // namespace launcher

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/app.hpp"
+
+namespace launcher {
+
+// A number as JSON: whole values as integers, others rounded to three decimals.
+nlohmann::json number(double value);
+nlohmann::json color(const platform::Color& c);
+
+// The display tree as JSON, one object per display object, children in drawing order.
+// A scene's view carries "scene" with the scene's name.
+nlohmann::json dumpTree(platform::App& app);
+
+// A display object held in an event field: its type, name, position and the game's own fields.
+nlohmann::json objectSummary(const platform::DisplayObject& object);
+
+}  // namespace launcher

@@ -1,0 +1,117 @@
+#include "launcher/trace.hpp"
+
+#include <sstream>
+
+#include "launcher/dump.hpp"
+#include "platform/ads.hpp"
+#include "platform/scenes.hpp"
+
+namespace launcher {
+
+using nlohmann::ordered_json;
+
+namespace {
+
+nlohmann::json valueJson(const platform::Value& v) {
+  struct Visit {
+    nlohmann::json operator()(std::monostate) const { return nullptr; }
+    nlohmann::json operator()(bool b) const { return b; }
+    nlohmann::json operator()(double d) const { return number(d); }
+    nlohmann::json operator()(const std::string& s) const { return s; }
+    nlohmann::json operator()(const platform::Ref<platform::DisplayObject>& ref) const {
+      auto* object = ref.get();
+      return object ? objectSummary(*object) : nlohmann::json(nullptr);
+    }
+  };
+  return std::visit(Visit{}, v);
+}
+
+}  // namespace
+
+ordered_json Trace::begin(const char* kind) const {
+  ordered_json r;
+  r["frame"] = app_ ? app_->frameNumber() : 0;
+  r["t"] = number(app_ ? app_->now() : 0);
+  r["kind"] = kind;
+  return r;
+}
+
+void Trace::write(ordered_json record) { out_ << record.dump() << '\n'; }
+
+void Trace::attach(platform::App& app) {
+  app_ = &app;
+  app.console().addObserver([this](const std::string& text) {
+    // A multi-line print gives one record per line.
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+      auto r = begin("console");
+      r["text"] = line;
+      write(std::move(r));
+    }
+  });
+  app.events().setObserver([this](const platform::Event& e) {
+    auto r = begin("event");
+    r["name"] = e.name;
+    ordered_json fields = ordered_json::object();
+    for (const auto& [key, value] : e.fields) fields[key] = valueJson(value);
+    r["fields"] = std::move(fields);
+    write(std::move(r));
+  });
+  app.audio().addObserver([this](const platform::AudioOp& op) {
+    auto r = begin("audio");
+    r["op"] = op.op;
+    bool play = op.op == "play";
+    if (op.op != "loadSound" && op.op != "loadStream") r["channel"] = op.channel;
+    if (play || op.op == "loadSound" || op.op == "loadStream") r["file"] = op.file;
+    if (play) {
+      r["loops"] = op.loops;
+      r["fadeIn"] = number(op.fadeIn);
+    }
+    write(std::move(r));
+  });
+  app.scenes().setObserver([this](const platform::SceneOp& op) {
+    if (op.op == "ignored") return;  // a request the manager dropped; the request itself is traced
+    auto r = begin("scene");
+    r["op"] = op.op;
+    if (op.op == "notify") {
+      r["scene"] = op.name;
+      r["what"] = op.what;
+    } else {
+      r["name"] = op.name;
+      if (op.op != "remove") {
+        r["effect"] = platform::toString(op.effect);
+        r["time"] = number(op.time);
+      }
+      if (op.op == "goto" && !op.params.is_null()) r["params"] = op.params;
+    }
+    write(std::move(r));
+  });
+  app.ads().setObserver([this](const platform::AdOp& op) {
+    // The viewer's own close is not a call the game makes.
+    if (op.op == "close") return;
+    auto r = begin("ad");
+    r["op"] = op.op;
+    if (op.op == "event") {
+      r["phase"] = op.phase;
+      r["isError"] = op.isError;
+    }
+    if (op.op == "setAgeRestricted") r["value"] = op.value;
+    if (!op.type.empty()) r["type"] = op.type;
+    write(std::move(r));
+  });
+  app.system().setObserver([this](const platform::SystemOp& op) {
+    auto r = begin("system");
+    r["op"] = op.op;
+    if (op.op == "uiMode") r["mode"] = op.mode;
+    if (op.op == "alert") {
+      r["title"] = op.title;
+      r["message"] = op.message;
+      r["buttons"] = op.buttons;
+    }
+    if (op.op == "alertButton") r["label"] = op.label;
+    write(std::move(r));
+  });
+}
+
+}  // namespace launcher

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <ostream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/app.hpp"
+
+namespace launcher {
+
+// Writes what the game did as JSON Lines: every record has frame, t and kind, in the order
+// things happened. Other tools parse this; fields are only ever added.
+class Trace {
+ public:
+  explicit Trace(std::ostream& out) : out_(out) {}
+  // Installs the observers; records from then on.
+  void attach(platform::App& app);
+  void write(nlohmann::ordered_json record);
+
+ private:
+  nlohmann::ordered_json begin(const char* kind) const;
+  std::ostream& out_;
+  platform::App* app_ = nullptr;
+};
+
+}  // namespace launcher
