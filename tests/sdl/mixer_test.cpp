@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 #include <unistd.h>
 
@@ -74,7 +75,10 @@ TEST_F(Sounds, PlaysWholeSoundsOnMixerChannelsAndTheStreamAsMusic) {
   audio.play(3, 1, 0, 0);
   EXPECT_TRUE(Mix_Playing(1));
   audio.pause(3);
-  EXPECT_TRUE(Mix_Paused(1));
+  // SDL_mixer records a pause as SDL's tick count, so one in SDL's first millisecond is lost.
+  if (SDL_GetTicks() > 0) {
+    EXPECT_TRUE(Mix_Paused(1));
+  }
   audio.resume(3);
   EXPECT_FALSE(Mix_Paused(1));
 
