@@ -1,5 +1,6 @@
 #include "launcher/recorder.hpp"
 
+#include <cmath>
 #include <ctime>
 #include <fstream>
 #include <memory>
@@ -13,7 +14,11 @@ namespace launcher {
 
 namespace {
 
-std::string num(double v) { return nlohmann::json(v).dump(); }
+// Exact enough to replay: whole numbers plainly, others with every digit that round-trips.
+std::string num(double v) {
+  if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+  return nlohmann::json(v).dump();
+}
 
 std::string profileHeader(const platform::DeviceProfile& p) {
   std::string h = "visible " + num(p.screenWidth) + "x" + num(p.screenHeight) + "\n";

@@ -1,0 +1,236 @@
+// End-to-end runs of the real game on scripts, checked against their traces and dumps.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "launcher/driver.hpp"
+#include "launcher/recorder.hpp"
+#include "launcher/session.hpp"
+
+namespace launcher {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<json> records(const std::string& text) {
+  std::vector<json> out;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) out.push_back(json::parse(line));
+  return out;
+}
+
+struct RunResult {
+  int code;
+  std::string err;
+  std::string trace;
+  fs::path out;
+};
+
+class ScriptedRun : public testing::Test {
+ protected:
+  fs::path dir() {
+    auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    fs::path d = fs::path(testing::TempDir()) / "quilbo-runs" / info->test_suite_name() / info->name();
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
+  }
+  RunResult runFile(const fs::path& script, const fs::path& out, std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"quilbo",        "--headless", "--script",
+                                     script.string(), "--trace",    (out / "trace.jsonl").string(),
+                                     "--out",         out.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<const char*> argv;
+    for (const auto& a : args) argv.push_back(a.c_str());
+    std::ostringstream o, e;
+    int code = run(static_cast<int>(argv.size()), argv.data(), o, e);
+    return {code, e.str(), readFile(out / "trace.jsonl"), out};
+  }
+  RunResult runText(const std::string& text, std::vector<std::string> extra = {}) {
+    fs::path d = dir();
+    std::ofstream(d / "script.txt") << text;
+    return runFile(d / "script.txt", d, std::move(extra));
+  }
+};
+
+bool has(const std::vector<json>& rs, const json& pattern) {
+  for (const auto& r : rs) {
+    bool all = true;
+    for (const auto& [k, v] : pattern.items()) all = all && r.contains(k) && r[k] == v;
+    if (all) return true;
+  }
+  return false;
+}
+
+TEST_F(ScriptedRun, EveryRecordCarriesFrameTimeAndKind) {
+  auto r = runText("seed 3\nwait 3200\ntap 300 392\nwait 800\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto rs = records(r.trace);
+  ASSERT_FALSE(rs.empty());
+  for (const auto& rec : rs) {
+    ASSERT_TRUE(rec.contains("frame") && rec.contains("t") && rec.contains("kind")) << rec.dump();
+    double t = rec["t"];
+    EXPECT_NEAR(t, rec["frame"].get<int>() * 1000.0 / 30, 0.0005) << rec.dump();
+  }
+  EXPECT_EQ(rs.front()["frame"], 0) << "start-up runs before frame 1";
+  EXPECT_TRUE(has(rs, {{"kind", "event"}, {"name", "onSFX"}, {"fields", {{"sfx", "click"}}}}));
+  EXPECT_TRUE(has(rs, {{"kind", "scene"}, {"op", "showOverlay"}, {"name", "easyMenu"}, {"effect", "fromLeft"}}));
+}
+
+TEST_F(ScriptedRun, TheSameScriptAndSeedGiveTheSameTraceByteForByte) {
+  fs::path script = fs::path(QUILBO_EXAMPLES_DIR) / "win-easy.txt";
+  fs::path a = dir() / "a", b = dir().parent_path() /
+                                (std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-b");
+  fs::create_directories(a);
+  fs::remove_all(b);
+  fs::create_directories(b);
+  auto first = runFile(script, a);
+  auto second = runFile(script, b);
+  ASSERT_EQ(first.code, 0) << first.err;
+  EXPECT_FALSE(first.trace.empty());
+  EXPECT_EQ(first.trace, second.trace);
+}
+
+TEST_F(ScriptedRun, CommandsThatCannotBeCarriedOutExitThree) {
+  struct Case {
+    const char* script;
+    const char* error;
+  };
+  for (const Case& c :
+       {Case{"wait 100\nalert NO\n", ":2: alert NO: no alert is shown\n"},
+        Case{"key back down\nframes 1\nalert MAYBE\n", ":3: alert MAYBE: the alert has no button MAYBE\n"}}) {
+    auto r = runText(c.script);
+    EXPECT_EQ(r.code, 3) << c.script;
+    EXPECT_NE(r.err.find(std::string("script.txt") + c.error), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(ScriptedRun, ABadScriptIsRefusedBeforeAnythingRuns) {
+  auto r = runText("wait 100\nscreenshot ../outside.png\n");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("script.txt:2: screenshot: NAME must be"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.trace.empty()) << "nothing ran";
+}
+
+TEST_F(ScriptedRun, OptionsWinOverTheHeader) {
+  auto r = runText("ads silent\nseed 5\nwait 100\n", {"--ads", "off", "--seed", "9"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  // With no service, initialisation reports an error.
+  EXPECT_TRUE(has(records(r.trace), {{"kind", "ad"}, {"op", "event"}, {"phase", "init"}, {"isError", true}}));
+}
+
+TEST_F(ScriptedRun, WonGameTraceAndDump) {
+  auto r = runFile(fs::path(QUILBO_EXAMPLES_DIR) / "win-easy.txt", dir());
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto rs = records(r.trace);
+  EXPECT_TRUE(has(rs, {{"kind", "scene"},
+                       {"op", "goto"},
+                       {"name", "playGUI"},
+                       {"params", {{"board", {{"images", "farm"}, {"rows", 3}, {"cols", 2}, {"duration", 120}}}}}}));
+  EXPECT_TRUE(has(rs, {{"kind", "event"}, {"name", "onScore"}}));
+  EXPECT_TRUE(has(rs, {{"kind", "event"}, {"name", "onSFX"}, {"fields", {{"sfx", "win"}}}}));
+  EXPECT_TRUE(has(rs, {{"kind", "scene"}, {"op", "showOverlay"}, {"name", "won"}, {"effect", "fromTop"}}));
+  EXPECT_TRUE(has(rs, {{"kind", "console"}, {"text", "++++++++++++ scene did Enter SHOW AD +++++++++++++"}}));
+  for (const auto& rec : rs)
+    if (rec["kind"] == "event" && rec["name"] == "onFlippedCard") {
+      EXPECT_EQ(rec["fields"]["card"]["type"], "group");
+      EXPECT_TRUE(rec["fields"]["card"].contains("num"));
+      EXPECT_EQ(rec["fields"]["card"]["isFaceUp"], true);
+    }
+  for (const char* shot : {"title.png", "board.png", "match.png", "won.png", "title-again.png"})
+    EXPECT_TRUE(fs::exists(r.out / shot)) << shot;
+
+  json dump = json::parse(readFile(r.out / "won.json"));
+  EXPECT_EQ(dump["type"], "group");
+  bool sawWon = false, sawTitle = false;
+  std::function<void(const json&)> walk = [&](const json& o) {
+    if (o.value("scene", "") == "won") sawWon = true;
+    if (o["type"] == "text" && o["text"] == "You Won!") {
+      sawTitle = true;
+      EXPECT_EQ(o["font"], "Galindo-Regular.ttf");
+      EXPECT_EQ(o["highlight"], json::array({255, 255, 255}));
+    }
+    for (const auto& c : o.value("children", json::array())) walk(c);
+  };
+  walk(dump);
+  EXPECT_TRUE(sawWon);
+  EXPECT_TRUE(sawTitle);
+}
+
+struct Example {
+  const char* file;
+  json expected;  // a record the trace must hold
+};
+
+class Examples : public ScriptedRun, public testing::WithParamInterface<Example> {};
+
+TEST_P(Examples, RunAndShowWhatTheyAreAbout) {
+  auto r = runFile(fs::path(QUILBO_EXAMPLES_DIR) / GetParam().file, dir());
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(has(records(r.trace), GetParam().expected)) << GetParam().expected.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, Examples,
+    testing::Values(
+        Example{"lose-hard.txt", {{"kind", "scene"}, {"op", "showOverlay"}, {"name", "lost"}}},
+        Example{"back-key.txt", {{"kind", "system"}, {"op", "exit"}}},
+        Example{"options.txt", {{"kind", "audio"}, {"op", "play"}, {"channel", 1}, {"loops", -1}, {"fadeIn", 3000}}},
+        Example{"advert-manual.txt", {{"kind", "ad"}, {"op", "event"}, {"phase", "closed"}}},
+        Example{"tablet.txt", {{"kind", "scene"}, {"op", "notify"}, {"scene", "mainMenu"}, {"what", "didEnter"}}}));
+
+TEST_F(ScriptedRun, TheBackKeysYesEndsTheRunAndNothingRunsAfter) {
+  auto r = runFile(fs::path(QUILBO_EXAMPLES_DIR) / "back-key.txt", dir());
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto rs = records(r.trace);
+  ASSERT_FALSE(rs.empty());
+  EXPECT_EQ(rs.back()["op"], "exit");
+}
+
+// What a person did in the window, written by the recorder, replays to the same trace.
+TEST_F(ScriptedRun, ARecordingReplaysToTheSameTrace) {
+  fs::path d = dir();
+  RunSettings settings;
+  settings.seed = 11;
+  std::ostringstream script;
+  {
+    Session live(settings, assetDir(nullptr), d.string(), (d / "live.jsonl").string());
+    Recorder recorder(script, live.app().device().profile(), 11);
+    live.app().setInputObserver([&](const platform::Input& in) { recorder.input(in, live.app().frameNumber()); });
+    live.runner().setAfterFrame([&](platform::App& app) { recorder.frameRan(app.frameNumber()); });
+    live.start();
+    live.frames(97);
+    live.runner().touch(platform::TouchPhase::began, 300, 392);  // Easy, pressed and held
+    live.frames(3);
+    live.runner().touch(platform::TouchPhase::moved, 305, 395);
+    live.frames(1);
+    live.runner().touch(platform::TouchPhase::ended, 305, 395);
+    live.frames(30);
+    live.runner().tap(300, 312);
+    live.runner().key("back", platform::KeyPhase::down);
+    live.frames(40);
+    recorder.finish();
+  }
+  std::ofstream(d / "recorded.txt") << script.str();
+  fs::create_directories(d / "replay");
+  auto replay = runFile(d / "recorded.txt", d / "replay");
+  ASSERT_EQ(replay.code, 0) << replay.err << "\n" << script.str();
+  EXPECT_EQ(replay.trace, readFile(d / "live.jsonl")) << script.str();
+}
+
+}  // namespace
+}  // namespace launcher
