@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ifc/resultOverlay.hpp"
 #include "ifc/session.hpp"
 #include "scripts/sound.hpp"
@@ -112,6 +114,37 @@ TEST_P(MenuButtonEdge, StandsTwentyFiveUnitsAboveTheBottomOfTheVisibleArea) {
 // As tall as the content area, taller (margins below and above), and wider (no margin below).
 INSTANTIATE_TEST_SUITE_P(Screens, MenuButtonEdge,
                          ::testing::Values(screen(600, 1024), screen(600, 1300), screen(1080, 1024)));
+
+// The time runs out while the last pair is turning: lost comes at once, then won takes its place.
+TEST(Results, AWinJudgedAfterTheTimeRanOutReplacesTheLoss) {
+  Session s;
+  s.toTitle();
+  s.play("Hard", "6 Tiles Hard");
+  const double created = s.find("playGUI.create")->time;
+  auto cards = s.cards();
+  std::sort(cards.begin(), cards.end(), [](Card* a, Card* b) { return a->num < b->num; });
+  auto tap = [&](Card* c) {
+    const auto p = c->localToContent({0, 0});
+    s.runner.tap(p.x, p.y);
+  };
+  for (int i = 0; i < 4; ++i) tap(cards[i]);
+  s.runner.runFor(1000);
+  s.runner.runUntil([&] { return s.app.now() >= created + 15000 - 300; });
+  ASSERT_EQ(s.count("showOverlay lost fromTop 500"), 0);
+  tap(cards[4]);
+  tap(cards[5]);
+  s.runner.runFor(3000);
+  EXPECT_LT(s.indexOf("showOverlay lost fromTop 500"), s.indexOf("showOverlay won fromTop 500"));
+  EXPECT_EQ(s.count("showOverlay won fromTop 500"), 1);
+  EXPECT_EQ(s.app.scenes().currentOverlay(), "won");
+  EXPECT_EQ(s.app.scenes().find("lost"), nullptr);
+  EXPECT_EQ(s.label("You Lost!"), nullptr);
+  EXPECT_NE(s.label("You Won!"), nullptr);
+  s.press("Menu");
+  s.settle();
+  EXPECT_EQ(s.app.scenes().currentOverlay(), "mainMenu");
+  EXPECT_EQ(s.label("You Won!"), nullptr);
+}
 
 // ---- Options ----
 
