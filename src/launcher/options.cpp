@@ -100,7 +100,8 @@ std::optional<std::string> parsePlatform(const std::string& text) {
 }
 
 std::optional<std::optional<int>> parseApiLevel(const std::string& text) {
-  if (text == "none") return std::optional<int>{};
+  std::optional<std::optional<int>> missing;
+  if (text == "none") return missing.emplace(), missing;
   auto n = parseSeed(text);
   if (!n || *n > 1000) return std::nullopt;
   return std::optional<int>{static_cast<int>(*n)};

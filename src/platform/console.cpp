@@ -55,20 +55,29 @@ void render(const nlohmann::json& value, int depth, std::string& out) {
   const std::string inner(static_cast<std::size_t>(depth + 1) * 2, ' ');
   out += "{\n";
   bool first = true;
-  auto entry = [&](const std::string& key, const nlohmann::json& v) {
+  // Appended piece by piece: GCC 12 at -O3 warns falsely on `"[" + std::string` here.
+  auto entry = [&](bool bracketed, const std::string& key, const nlohmann::json& v) {
     if (!first) out += ",\n";
     first = false;
-    out += inner + key + " = ";
+    out += inner;
+    if (bracketed) out += '[';
+    out += key;
+    if (bracketed) out += ']';
+    out += " = ";
     render(v, depth + 1, out);
   };
   if (value.is_object()) {
     // Objects keep their keys sorted already.
-    for (auto it = value.begin(); it != value.end(); ++it)
-      entry(isName(it.key()) ? it.key() : "[" + quoted(it.key()) + "]", it.value());
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      const bool name = isName(it.key());
+      entry(!name, name ? it.key() : quoted(it.key()), it.value());
+    }
   } else {
-    for (std::size_t i = 0; i < value.size(); ++i) entry("[" + std::to_string(i + 1) + "]", value[i]);
+    for (std::size_t i = 0; i < value.size(); ++i) entry(true, std::to_string(i + 1), value[i]);
   }
-  out += "\n" + std::string(static_cast<std::size_t>(depth) * 2, ' ') + "}";
+  out += '\n';
+  out.append(static_cast<std::size_t>(depth) * 2, ' ');
+  out += '}';
 }
 
 }  // namespace
