@@ -92,6 +92,13 @@ int runInWindow(const Options& o, const std::string& assets, std::ostream& err) 
   w.assetDir = assets;
   w.fullscreen = o.fullscreen;
   w.calendarSeconds = seed;
+  // A device or a visible size asked for shapes the window; the rest of the profile comes along.
+  if (o.device || o.visible) w.aspect = settings.profile.screenWidth / settings.profile.screenHeight;
+  w.adjustProfile = [&settings](platform::DeviceProfile& p) {
+    p.platform = settings.profile.platform;
+    p.apiLevel = settings.profile.apiLevel;
+    p.insets = settings.profile.insets;
+  };
   w.afterFrame = [&](platform::App& app) {
     if (recorder) recorder->frameRan(app.frameNumber());
   };

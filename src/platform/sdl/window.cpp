@@ -65,7 +65,7 @@ struct Sdl {
   }
 };
 
-void defaultSize(int& width, int& height) {
+void defaultSize(int& width, int& height, double aspect) {
   SDL_Rect usable{0, 0, 0, 0};
   int desktop = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 ? usable.h : 0;
   if (desktop <= 0) {
@@ -73,7 +73,7 @@ void defaultSize(int& width, int& height) {
     desktop = SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.h : static_cast<int>(contentHeight);
   }
   height = std::max(256, static_cast<int>(desktop * 0.85));
-  width = static_cast<int>(std::lround(height * contentWidth / contentHeight));
+  width = static_cast<int>(std::lround(height * (aspect > 0 ? aspect : contentWidth / contentHeight)));
 }
 
 struct Geometry {
@@ -114,7 +114,7 @@ int runWindow(const WindowOptions& options, const std::function<void(App&)>& sta
   }
   int width = options.width;
   int height = options.height;
-  if (width <= 0 || height <= 0) defaultSize(width, height);
+  if (width <= 0 || height <= 0) defaultSize(width, height, options.aspect);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   std::unique_ptr<SDL_Window, void (*)(SDL_Window*)> window(
@@ -137,7 +137,9 @@ int runWindow(const WindowOptions& options, const std::function<void(App&)>& sta
   auto backend = std::make_unique<WindowBackend>(options, renderer.get());
   Geometry geometry = geometryOf(window.get(), renderer.get());
   // The screen edges are the window's first size for the whole run.
-  auto app = std::make_unique<App>(*backend, profileFor(geometry.outputWidth, geometry.outputHeight));
+  DeviceProfile profile = profileFor(geometry.outputWidth, geometry.outputHeight);
+  if (options.adjustProfile) options.adjustProfile(profile);
+  auto app = std::make_unique<App>(*backend, profile);
   app->stage().setTextMeasurer(&backend->textMeasurer());
   InputMapper input;
   fitInput(input, geometry);

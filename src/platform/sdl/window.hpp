@@ -22,6 +22,10 @@ struct WindowOptions {
   std::string screenshotPath;
   // Replaces the calendar time the game reads (for a replayable run).
   std::optional<long long> calendarSeconds;
+  // Width over height of the default window (0: the content's 600:1024).
+  double aspect = 0;
+  // Adjusts the device profile made from the window's first size (platform, insets...).
+  std::function<void(DeviceProfile&)> adjustProfile;
   // Called after every frame that ran.
   std::function<void(App&)> afterFrame;
   Reporter::Sink report;  // the backend's own problems; standard error when empty
