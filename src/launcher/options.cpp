@@ -129,6 +129,10 @@ const char* scriptHelp =
     "    device NAME | ads MODE | ad-delay MS\n"
     "  wait MS | frames N | tap X Y | touch began|moved|ended|cancelled X Y [ID]\n"
     "  key NAME down|up | alert LABEL | ad close | screenshot NAME | dump NAME\n"
+    "Advert modes (--ads): auto loads after the ad delay and the viewer closes it 3000 ms after it\n"
+    "  is shown; manual waits for 'ad close' or its close button; fail-load and fail-show fail at that\n"
+    "  step; silent never answers; off: no service, every load fails.\n"
+    "Without --headless the game opens in a window; --record, --fullscreen and F11 are for it.\n"
     "Exit codes: 0 done, 2 bad option or script, 3 a script command that could not be carried out.\n";
 
 }  // namespace
@@ -139,19 +143,21 @@ Parsed parseCommandLine(int argc, const char* const* argv) {
   CLI::App cli{"Quilbo 1.6: a picture-pair memory game for young children.", "quilbo"};
   cli.footer(deviceList() + scriptHelp);
   cli.add_flag("--headless", o.headless, "Run on the headless backend, as fast as the machine allows");
-  cli.add_option("--script", o.script, "Run this script (headless)");
+  cli.add_option("--script", o.script, "Run this script (headless)")->option_text("FILE");
   cli.add_flag("--demo", o.demo, "Play a whole scripted game headless, writing screenshots and a trace");
-  cli.add_option("--trace", o.trace, "Write the trace (JSON Lines) to FILE");
-  cli.add_option("--out", o.out, "Folder for screenshots and dumps (default: the current folder)");
-  cli.add_option("--seed", seed, "Seed every random draw with N (default: the calendar time)");
-  cli.add_option("--device", o.device, "Screen, insets, platform and API level of a device profile");
-  cli.add_option("--visible", o.visible, "Visible size WxH (default 600x1024)");
-  cli.add_option("--insets", o.insets, "Safe-area insets T,L,B,R in content units (default none)");
-  cli.add_option("--platform", o.platform, "android|ios|desktop (default desktop)");
-  cli.add_option("--api-level", apiLevel, "Android API level N, or none (default none)");
-  cli.add_option("--ads", o.ads, "auto|manual|fail-load|fail-show|silent|off (default auto)");
-  cli.add_option("--ad-delay", o.adDelay, "ms before an advert loads (default 1000)");
-  cli.add_option("--record", o.record, "Window: record the game as a script to FILE");
+  cli.add_option("--trace", o.trace, "Write the trace (JSON Lines) to FILE")->option_text("FILE");
+  cli.add_option("--out", o.out, "Folder for screenshots and dumps (default: the current folder)")->option_text("DIR");
+  cli.add_option("--seed", seed, "Seed every random draw with N (default: the calendar time)")->option_text("N");
+  cli.add_option("--device", o.device, "Screen, insets, platform and API level of a device profile")
+      ->option_text("NAME");
+  cli.add_option("--visible", o.visible, "Visible size WxH (default 600x1024)")->option_text("WxH");
+  cli.add_option("--insets", o.insets, "Safe-area insets T,L,B,R in content units (default none)")
+      ->option_text("T,L,B,R");
+  cli.add_option("--platform", o.platform, "android|ios|desktop (default desktop)")->option_text("NAME");
+  cli.add_option("--api-level", apiLevel, "Android API level N, or none (default none)")->option_text("N|none");
+  cli.add_option("--ads", o.ads, "auto|manual|fail-load|fail-show|silent|off (default auto)")->option_text("MODE");
+  cli.add_option("--ad-delay", o.adDelay, "ms before an advert loads (default 1000)")->option_text("MS");
+  cli.add_option("--record", o.record, "Window: record the game as a script to FILE")->option_text("FILE");
   cli.add_flag("--fullscreen", o.fullscreen, "Window: start in full screen (F11 toggles)");
   cli.set_version_flag("--version", "Quilbo 1.6");
 
