@@ -38,6 +38,7 @@ int runDemo(const Options& options, const std::string& assets, std::ostream& out
     return 2;
   }
   out << "quilbo: playing the demo headless; its pictures and trace go to " << dir << "/" << std::endl;
+  session.app().console().setQuiet(true);  // the trace keeps every console line
   std::string why;
   auto shot = [&](const std::string& name) {
     if (!session.screenshot(name, why)) err << "quilbo: " << why << '\n';

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <ctime>
 #include <fstream>
+#include <iostream>
 #include <memory>
 
+#include "launcher/demo.hpp"
 #include "launcher/session.hpp"
 #include "launcher/trace.hpp"
 #include "main.hpp"
@@ -112,6 +114,13 @@ int runInWindow(const Options& o, const std::string& assets, std::ostream& err) 
     quilbo::startup(app);
   });
   if (recorder) recorder->finish();
+  if (code != 0 && !recorder && !trace) {
+    // No window could open (a server, a container): show the game another way.
+    err << "quilbo: no window could be opened here; playing the demo headless instead\n";
+    Options demo = o;
+    demo.demo = true;
+    return runDemo(demo, assets, std::cout, err);
+  }
   return code;
 }
 
