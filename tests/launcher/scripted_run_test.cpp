@@ -55,6 +55,7 @@ class ScriptedRun : public testing::Test {
                                      "--out",         out.string()};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<const char*> argv;
+    argv.reserve(args.size());
     for (const auto& a : args) argv.push_back(a.c_str());
     std::ostringstream o, e;
     int code = run(static_cast<int>(argv.size()), argv.data(), o, e);
