@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "main.hpp"
+#include "platform/ads.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/scenes.hpp"
 #include "platform/sdl/measurer.hpp"
 #include "platform/sdl/screenshot.hpp"
+#include "scripts/game.hpp"
 
 namespace {
 
@@ -58,6 +62,31 @@ class GoldenScreens : public testing::Test {
     ASSERT_NE(text, nullptr) << label;
     platform::Bounds b = text->contentBounds();
     runner_->tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+  }
+
+  // From the title screen to a board; the advert asked for on the way is left to `ads`.
+  void playBoard(const std::string& difficulty, const std::string& board, platform::AdMode ads) {
+    ASSERT_TRUE(settle("mainScreen", "mainMenu"));
+    app().ads().setMode(ads);
+    tapLabel(difficulty);
+    ASSERT_TRUE(settle("mainScreen", difficulty == "Easy"     ? "easyMenu"
+                                     : difficulty == "Medium" ? "mediumMenu"
+                                                              : "hardMenu"));
+    tapLabel(board);
+    ASSERT_TRUE(settle("playGUI", ""));
+  }
+
+  // The board's cards by animal, in the order they lie on the board.
+  std::map<int, std::vector<quilbo::Card*>> pairs() {
+    std::map<int, std::vector<quilbo::Card*>> out;
+    for (const auto& card : quilbo::game(app()).liveCards)
+      if (card) out[card->num].push_back(card.get());
+    return out;
+  }
+
+  void tapCard(const quilbo::Card& card) {
+    platform::Point c = card.localToContent({0, 0});
+    runner_->tap(c.x, c.y);
   }
 
   void expectPicture(const std::string& name) {
@@ -110,6 +139,49 @@ TEST_F(GoldenScreens, MediumMenuOptionsAndTheExitAlert) {
   runner().step(3);
   ASSERT_TRUE(app().system().alertShown());
   expectPicture("exit-alert");
+}
+
+TEST_F(GoldenScreens, TwelveTileBoardDuringAFlipAndAMatchWithStarsInFlight) {
+  start();
+  playBoard("Easy", "12 Tiles Easy", platform::AdMode::off);
+  auto byNum = pairs();
+  ASSERT_EQ(byNum.size(), 6u);
+  auto& [num, pair] = *byNum.begin();
+  ASSERT_EQ(pair.size(), 2u) << num;
+  tapCard(*pair[0]);
+  runner().step(11);  // past edge-on: the face opening again
+  expectPicture("board-flip");
+
+  tapCard(*pair[1]);
+  // Both turns end, the pair is judged and its stars are flying.
+  ASSERT_TRUE(runner().runUntil([&] { return pairs().size() == 5; }, 60));
+  runner().step(6);
+  expectPicture("board-match-stars");
+}
+
+TEST_F(GoldenScreens, WonAndLostOverlays) {
+  start();
+  playBoard("Easy", "6 Tiles Easy", platform::AdMode::off);
+  for (auto& [num, pair] : pairs()) {
+    for (quilbo::Card* card : pair) tapCard(*card);
+    runner().step();
+    runner().runFor(600);
+  }
+  ASSERT_TRUE(settle("playGUI", "won"));
+  expectPicture("won");
+
+  start();
+  playBoard("Hard", "6 Tiles Hard", platform::AdMode::off);
+  ASSERT_TRUE(settle("playGUI", "lost"));
+  expectPicture("lost");
+}
+
+TEST_F(GoldenScreens, AdvertPanelOverTheBoard) {
+  start();
+  playBoard("Easy", "6 Tiles Easy", platform::AdMode::manual);
+  ASSERT_TRUE(runner().runUntil([&] { return app().ads().shown(); }, 30 * 5));
+  runner().step(2);
+  expectPicture("advert");
 }
 
 }  // namespace
