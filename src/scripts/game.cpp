@@ -63,6 +63,8 @@ void Game::fitCells() {
 }
 
 void Game::create(platform::Group* parent, const std::optional<Preset>& preset) {
+  // A board that was never destroyed goes first: two boards would share one countdown.
+  if (boardLayers) destroy();
   if (preset) {
     rows = preset->rows;
     cols = preset->cols;

@@ -15,6 +15,7 @@ Huds::Huds(platform::App& app) : app_(app) {
 double Huds::textY() const { return shared(app_).edges.top + 32 + (safeVisibleHeight_ - platform::contentHeight) / 2; }
 
 void Huds::create(LayerGroup& layers, int duration) {
+  destroy();  // a countdown still ticking would run on beside the new one
   layers_ = &layers;
   const auto& s = shared(app_);
   auto make = [&](platform::TextAlign align, double x) -> platform::Text& {

@@ -10,6 +10,8 @@
 namespace quilbo {
 namespace {
 
+using platform::Ref;
+using testing::cardsIn;
 using testing::Harness;
 using testing::screen;
 
@@ -76,6 +78,22 @@ TEST(BoardTest, CreateWithoutAPresetUsesTheStateAsItIs) {
   EXPECT_EQ(g.liveCards.size(), 6u) << "the last preset's values stay";
   EXPECT_EQ(g.tileWidth, 278);
   EXPECT_EQ(huds(h.app).timeLeftText->text, "Time Left: 15");
+}
+
+TEST(BoardTest, ASecondCreateWithoutDestroyReplacesTheBoard) {
+  Harness h;
+  Game& g = game(h.app);
+  g.create(nullptr, Preset{"farm", 4, 2, 30});
+  const Ref<LayerGroup> first = g.boardLayers;
+  Ref<Card> oldCard = g.liveCards.front();
+  h.runner.runFor(500);
+  g.create(nullptr, Preset{"farm", 3, 2, 10});
+  EXPECT_FALSE(first);
+  EXPECT_FALSE(oldCard);
+  EXPECT_EQ(cardsIn(*g.boardLayers->content).size(), 6u);
+  EXPECT_EQ(h.app.timers().pendingCount(), 1u) << "one countdown";
+  h.runner.runFor(1000);
+  EXPECT_EQ(huds(h.app).timeLeftText->text, "Time Left: 9");
 }
 
 TEST(BoardTest, LayersCardsAndMenuButton) {

@@ -135,5 +135,19 @@ TEST_F(HudsTest, ANewCountdownStartsFresh) {
   EXPECT_EQ(hud.matchesText->text, "Matches: 1") << "one listener, not two";
 }
 
+TEST_F(HudsTest, ASecondCreateWithoutDestroyReplacesTheFirst) {
+  hud.create(layers, 10);
+  h.runner.runFor(500);
+  auto& second = h.app.stage().add<LayerGroup>();
+  hud.create(second, 5);
+  EXPECT_EQ(layers.overlay->numChildren(), 0u) << "the first texts are gone";
+  EXPECT_EQ(h.app.timers().pendingCount(), 1u);
+  EXPECT_EQ(h.app.events().listenerCount("onScore"), 1u);
+  h.runner.runFor(1000);
+  EXPECT_EQ(hud.timeLeftText->text, "Time Left: 4") << "one tick a second, not two";
+  h.runner.runFor(10000);
+  EXPECT_EQ(h.count("onGameOver"), 1);
+}
+
 }  // namespace
 }  // namespace quilbo
