@@ -202,6 +202,65 @@ TEST_F(ScriptedRun, TheBackKeysYesEndsTheRunAndNothingRunsAfter) {
   EXPECT_EQ(rs.back()["op"], "exit");
 }
 
+// One script per screen: the dump shows the screen on top, the trace how it got there.
+struct Screen {
+  const char* name;
+  const char* steps;  // after "seed 7"
+  const char* onTop;  // the scene whose view, or the engine's panel, is drawn last and visible
+  json traced;        // a record the trace must hold
+};
+
+class Screens : public ScriptedRun, public testing::WithParamInterface<Screen> {};
+
+// The last visible child of the root that is a scene's view or one of the engine's own panels.
+std::string topmost(const json& root) {
+  std::string top;
+  std::function<void(const json&)> walk = [&](const json& o) {
+    if (!o["visible"].get<bool>()) return;
+    if (o.contains("scene")) top = o["scene"];
+    if (o["name"] == "alert" || o["name"] == "advert") top = o["name"];
+    for (const auto& c : o.value("children", json::array())) walk(c);
+  };
+  walk(root);
+  return top;
+}
+
+TEST_P(Screens, DumpAndTraceShowIt) {
+  const Screen& s = GetParam();
+  auto r = runText(std::string("seed 7\nads manual\n") + s.steps + "dump screen.json\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(topmost(json::parse(readFile(r.out / "screen.json"))), s.onTop);
+  EXPECT_TRUE(has(records(r.trace), s.traced)) << s.traced.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryScreen, Screens,
+    testing::Values(
+        Screen{"splash", "wait 1000\n", "splash", {{"kind", "scene"}, {"op", "goto"}, {"name", "splash"}}},
+        Screen{"title", "wait 3200\n", "mainMenu", {{"kind", "scene"}, {"what", "didEnter"}, {"scene", "mainScreen"}}},
+        Screen{"easy", "wait 3200\ntap 300 392\nwait 800\n", "easyMenu", {{"kind", "scene"}, {"name", "easyMenu"}}},
+        Screen{
+            "medium", "wait 3200\ntap 300 462\nwait 800\n", "mediumMenu", {{"kind", "scene"}, {"name", "mediumMenu"}}},
+        Screen{"hard", "wait 3200\ntap 300 532\nwait 800\n", "hardMenu", {{"kind", "scene"}, {"name", "hardMenu"}}},
+        Screen{"options",
+               "wait 3200\ntap 300 932\nwait 800\n",
+               "optionsOverlay",
+               {{"kind", "scene"}, {"name", "optionsOverlay"}}},
+        Screen{"play",
+               "wait 3200\ntap 300 392\nwait 800\ntap 300 382\nwait 700\n",
+               "playGUI",
+               {{"kind", "console"}, {"text", "++++++++++++ scene did Enter SHOW AD +++++++++++++"}}},
+        Screen{"advert",
+               "wait 3200\ntap 300 392\nwait 800\ntap 300 382\nwait 2000\n",
+               "advert",
+               {{"kind", "ad"}, {"op", "show"}}},
+        Screen{"lost",
+               "wait 3200\ntap 300 532\nwait 800\ntap 300 312\nwait 1700\nad close\nwait 15000\n",
+               "lost",
+               {{"kind", "event"}, {"name", "onSFX"}, {"fields", {{"sfx", "lose"}}}}},
+        Screen{"alert", "wait 3200\nkey back down\nframes 1\n", "alert", {{"kind", "system"}, {"op", "alert"}}}),
+    [](const testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
+
 // What a person did in the window, written by the recorder, replays to the same trace.
 TEST_F(ScriptedRun, ARecordingReplaysToTheSameTrace) {
   fs::path d = dir();
