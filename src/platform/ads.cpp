@@ -175,14 +175,20 @@ void AdService::show(const std::string& type) {
   if (type != interstitial) return fail(type, "only interstitial adverts are offered", 0);
   if (!ageRestricted_) return fail(type, "the user is not flagged as age-restricted", 0);
   if (loaded_ == 0) return fail(type, "no advert is loaded", 0);
-  if (shown()) return fail(type, "an advert is already shown", 0);
   --loaded_;
   if (mode_ == AdMode::failShow) return fail(type, "the advert could not be displayed", 0);
+  // Every loaded advert is shown, one at a time: this one follows the one that is up.
+  if (shown()) {
+    ++waiting_;
+    return;
+  }
+  display();
+}
 
+void AdService::display() {
   openPanel();
   AdEvent event;
   event.phase = AdPhase::displayed;
-  event.type = type;
   send(std::move(event), 0);
   if (mode_ == AdMode::automatic) viewerTimer_ = timers_.performWithDelay(viewDelayMs_, [this] { close(); });
 }
@@ -194,6 +200,10 @@ void AdService::close() {
   AdEvent event;
   event.phase = AdPhase::closed;
   send(std::move(event), 0);
+  if (waiting_ > 0) {
+    --waiting_;
+    display();
+  }
 }
 
 void AdService::simulate(AdPhase phase) {

@@ -89,8 +89,9 @@ class AdService {
   void setAgeRestricted(bool restricted);
   // Only "interstitial" is supported; anything else fails.
   void load(const std::string& type);
-  // Shows a loaded advert. Fails when none is loaded, one is already up, or the user was not
-  // flagged age-restricted (only then do we know the content must suit children).
+  // Shows a loaded advert. Fails when none is loaded or the user was not flagged age-restricted
+  // (only then do we know the content must suit children). While one is up, the next waits
+  // and opens when it is closed: every loaded advert is shown, never two at once.
   void show(const std::string& type);
   // The viewer closes the advert (a script's "ad close"); nothing happens when none is up.
   void close();
@@ -102,6 +103,7 @@ class AdService {
   bool ageRestricted() const { return ageRestricted_; }
   bool verbose() const { return verbose_; }
   int loadedCount() const { return loaded_; }
+  int waitingCount() const { return waiting_; }
 
   void setMode(AdMode mode) { mode_ = mode; }
   AdMode mode() const { return mode_; }
@@ -116,6 +118,7 @@ class AdService {
   void record(AdOp op) const;
   void send(AdEvent event, double delayMs);
   void fail(const std::string& type, std::string response, double delayMs);
+  void display();
   void openPanel();
   void dismiss();
 
@@ -128,6 +131,7 @@ class AdService {
   bool keyValid_ = false;
   bool ageRestricted_ = false;
   int loaded_ = 0;
+  int waiting_ = 0;  // shows asked for while an advert was up
   AdMode mode_ = AdMode::automatic;
   double loadDelayMs_ = defaultLoadDelayMs;
   double viewDelayMs_ = defaultViewDelayMs;

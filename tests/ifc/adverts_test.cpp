@@ -241,14 +241,29 @@ TEST(Adverts, AnAdvertLoadedAfterLeavingThePlayScreenIsStillShown) {
 }
 
 TEST(Adverts, EveryRequestIsMadeAndEveryLoadedAdvertShown) {
-  Session s({.ads = AdMode::automatic, .adLoadMs = 4000});
-  s.toTitle();
-  enterPlay(s);
-  leavePlay(s);
-  enterPlay(s);  // the first request is still pending
-  s.runner.runFor(12000);
-  EXPECT_EQ(s.count("ad load interstitial"), 2);
-  EXPECT_EQ(s.count("ad show interstitial"), 2);
+  // The second advert loads while the first is still up: it follows it, and no failure
+  // brings the music back under a shown advert.
+  for (AdMode mode : {AdMode::automatic, AdMode::manual}) {
+    SCOPED_TRACE(platform::toString(mode));
+    Session s({.ads = mode, .adLoadMs = 8000});
+    s.toTitle();
+    enterPlay(s);
+    leavePlay(s);
+    enterPlay(s);  // the first request is still pending
+    ASSERT_TRUE(s.runner.runUntil([&] { return s.count("ad event loaded") == 2; }));
+    EXPECT_TRUE(s.app.ads().shown());
+    for (int closes = 0; closes < 2 && mode == AdMode::manual; ++closes) {
+      s.runner.step(2);
+      const auto b = s.app.ads().closeButtonBounds();
+      s.tapAt((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    }
+    s.runner.runFor(8000);
+    EXPECT_EQ(s.count("ad load interstitial"), 2);
+    EXPECT_EQ(s.count("ad event displayed"), 2);
+    EXPECT_EQ(s.count("ad event closed"), 2);
+    EXPECT_EQ(s.count("ad event failed"), 0);
+    EXPECT_FALSE(s.app.ads().shown());
+  }
 }
 
 TEST(Adverts, TheKeyIsGivenToTheServiceAndNeverPrinted) {

@@ -174,15 +174,27 @@ TEST_F(Ads, RefusedRequests) {
   EXPECT_FALSE(ads.shown());
 }
 
-TEST_F(Ads, EveryLoadIsAnsweredAndASecondShowWhileOneIsUpFails) {
+TEST_F(Ads, AnAdvertLoadedWhileOneIsUpFollowsItOnceItIsClosed) {
+  // Two play screens entered in quick succession: both adverts are shown, one after the other.
   ads.setMode(AdMode::manual);
   init();
   step();
   ads.load("interstitial");
   ads.load("interstitial");
   step(40);
-  EXPECT_EQ(phases(), (Phases{"init", "loaded", "loaded", "displayed", "failed!"}));
+  EXPECT_EQ(phases(), (Phases{"init", "loaded", "loaded", "displayed"}));
   EXPECT_TRUE(ads.shown());
+  EXPECT_EQ(ads.waitingCount(), 1);
+  ads.close();
+  EXPECT_TRUE(ads.shown());  // the next one is up at once: the game never shows in between
+  step(2);
+  EXPECT_EQ(phases(), (Phases{"init", "loaded", "loaded", "displayed", "closed", "displayed"}));
+  const auto b = ads.closeButtonBounds();
+  tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+  step(2);
+  EXPECT_FALSE(ads.shown());
+  EXPECT_EQ(ads.waitingCount(), 0);
+  EXPECT_EQ(phases().back(), "closed");
 }
 
 TEST_F(Ads, TheCloseButtonClosesAtOnceAndNothingElseOnThePanelDoesAnything) {
