@@ -336,6 +336,8 @@ struct SceneManager::Impl {
   void gotoScene(const std::string& name, Effect effect, double timeMs, const SceneParams& params) {
     observe({"goto", name, effect, timeMs, params, ""});
     if (catalogue.count(name) == 0) return ignored(name, "unknown");
+    // Asked again for the scene being entered (the splash tapped twice): its effect goes on.
+    if (current && current->name == name) return ignored(name, "current");
     finishAll();
     if (current && current->name == name) return ignored(name, "current");
     EntryPtr next = find(name);

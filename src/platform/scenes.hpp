@@ -83,8 +83,8 @@ struct SceneOp {
 // - Touches: while any effect runs, a transparent shield above the scenes swallows every touch
 //   that begins, and the rest of that touch, even after the effect has ended. A child tapping
 //   fast cannot press a button that is still sliding, nor press twice.
-// - A go-to to the scene that is current or being entered is ignored (reported as "ignored"),
-//   as is showing the overlay that is already shown or entering.
+// - A go-to to the scene that is current or being entered is ignored (reported as "ignored")
+//   and leaves any running effect alone, as is showing the overlay already shown or entering.
 // - Any go-to first brings every running effect to its end at once (with its notifications),
 //   then starts. Showing or hiding an overlay finishes only that overlay's own entry.
 // - Hiding an overlay and showing another in the same step: the leaving one keeps sliding out

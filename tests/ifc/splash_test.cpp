@@ -57,16 +57,33 @@ TEST(Splash, ACancelledTouchDoesNothing) {
 }
 
 TEST(Splash, TappedTwiceStillGivesOneTitleScreenWithOneMenu) {
-  Session s;
-  s.runner.runFor(300);
-  s.tapAt(300, 512);
-  s.runner.step(3);
-  s.tapAt(300, 512);  // during the cross-fade
-  s.runner.runFor(5000);
-  EXPECT_EQ(s.count("mainScreen.create"), 1);
-  EXPECT_EQ(s.count("mainScreen.didEnter"), 1);
-  EXPECT_EQ(s.count("mainMenu.create"), 1);
-  EXPECT_EQ(s.app.scenes().currentOverlay(), "mainMenu");
+  // A tap begun during the cross-fade is held back; two fingers down before it starts both
+  // reach the splash, so the second lift asks again for the title screen.
+  struct Case {
+    const char* name;
+    bool secondFingerFirst;
+  };
+  for (const Case c : {Case{"tap during the fade", false}, Case{"two fingers", true}}) {
+    SCOPED_TRACE(c.name);
+    Session s;
+    s.runner.runFor(300);
+    if (c.secondFingerFirst) s.runner.touch(platform::TouchPhase::began, 320, 512, 2);
+    s.tapAt(300, 512);
+    const double left = s.find(toTitle)->time;
+    s.runner.step(3);
+    if (c.secondFingerFirst) {
+      s.runner.touch(platform::TouchPhase::ended, 320, 512, 2);
+      s.runner.step();
+    } else {
+      s.tapAt(300, 512);
+    }
+    s.runner.runFor(5000);
+    EXPECT_EQ(s.count("mainScreen.create"), 1);
+    EXPECT_EQ(s.count("mainScreen.didEnter"), 1);
+    EXPECT_NEAR(s.find("mainScreen.didEnter")->time, left + 500, 1);  // the fade is not cut short
+    EXPECT_EQ(s.count("mainMenu.create"), 1);
+    EXPECT_EQ(s.app.scenes().currentOverlay(), "mainMenu");
+  }
 }
 
 TEST(TitleScreen, DrawsSkyMeadowAndLogo) {

@@ -512,6 +512,13 @@ TEST_F(Scenes, ASecondRequestForTheSceneBeingEnteredIsIgnored) {
   scenes.gotoScene("T", Effect::crossFade, 500);
   step(5);
   scenes.gotoScene("T", Effect::crossFade, 500);
+  // The cross-fade goes on undisturbed and ends when it would have.
+  EXPECT_TRUE(scenes.transitioning());
+  expectPose("T", {0, 0, 5.0 / 15}, "a third of the way in");
+  step(9);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "T.didEnter"), 0);
+  step();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "T.didEnter"), 1);
   settle();
   scenes.gotoScene("T", Effect::crossFade, 500);
   scenes.showOverlay("M", Effect::fromLeft, 500);
