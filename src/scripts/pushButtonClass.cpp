@@ -124,6 +124,7 @@ void PushButton::toggle(bool silent) {
     made.y = unselRect->y;
   }
   made.time = app_.now();
+  auto self = shared_from_this();  // the listener may remove the button's objects
   listener(*this, made);
 }
 

@@ -330,16 +330,26 @@ TEST(PushButtonTest, LivesAsLongAsItsDisplayObjects) {
 }
 
 TEST(PushButtonTest, ListenerMayRemoveTheButton) {
-  Rig rig;
-  auto& group = rig.h.app.stage().add<platform::Group>();
-  std::weak_ptr<PushButton> weak = PushButton::create(rig.h.app, &group, {}, {}, "", [&](PushButton& b, auto&) {
-    group.removeSelf();
-    b.setText("still here");
-  });
-  rig.run({{TouchPhase::began, 'i'}, {TouchPhase::ended, 'i'}});
-  EXPECT_TRUE(weak.expired());
-  rig.run({{TouchPhase::began, 'i'}});
-  EXPECT_EQ(rig.reachedBackground, 1);
+  // Through a press, and through toggle between frames, where a collection frees removed objects at once.
+  for (bool byToggle : {false, true}) {
+    SCOPED_TRACE(byToggle ? "toggle" : "press");
+    Rig rig;
+    auto& group = rig.h.app.stage().add<platform::Group>();
+    std::weak_ptr<PushButton> weak = PushButton::create(rig.h.app, &group, {}, {}, "", [&](PushButton& b, auto&) {
+      group.removeSelf();
+      rig.h.app.collect();
+      b.setText("still here");
+    });
+    PushButton* button = weak.lock().get();  // held by its rectangle alone
+    if (byToggle)
+      button->toggle();
+    else
+      rig.run({{TouchPhase::began, 'i'}, {TouchPhase::ended, 'i'}});
+    rig.h.runner.step();
+    EXPECT_TRUE(weak.expired());
+    rig.run({{TouchPhase::began, 'i'}});
+    EXPECT_EQ(rig.reachedBackground, 1);
+  }
 }
 
 }  // namespace
