@@ -43,32 +43,29 @@ void musicOn(Session& s) {
   ASSERT_TRUE(shared(s.app).sTrackEn);
 }
 
-TEST(Adverts, CountsFromThreeAndFromZeroAfterAClose) {
-  Session s({.ads = AdMode::automatic});
-  s.toTitle();
-  EXPECT_EQ(shared(s.app).adCount, 2);
-  enterPlay(s);
-  EXPECT_THAT(s.console(), ::testing::Contains("Ad COUNT = 3"));
-  ASSERT_TRUE(s.runner.runUntil([&] { return s.find("ad event closed") != nullptr; }));
-  s.runner.step();
-  EXPECT_EQ(shared(s.app).adCount, 0);
-  leavePlay(s);
-  const auto from = s.mark();
-  enterPlay(s);
-  EXPECT_THAT(s.console(from), ::testing::Contains("Ad COUNT = 1"));
-}
-
-TEST(Adverts, AFailureLeavesTheCountRising) {
-  Session s({.ads = AdMode::failLoad});
-  s.toTitle();
-  enterPlay(s);
-  ASSERT_TRUE(s.runner.runUntil([&] { return s.find("ad event failed") != nullptr; }));
-  s.runner.step();
-  EXPECT_EQ(shared(s.app).adCount, 3);
-  leavePlay(s);
-  const auto from = s.mark();
-  enterPlay(s);
-  EXPECT_THAT(s.console(from), ::testing::Contains("Ad COUNT = 4"));
+TEST(Adverts, CountsFromThreeAndFromZeroAfterACloseButGoesOnRisingAfterAFailure) {
+  struct Case {
+    AdMode mode;
+    const char* ending;  // the event that ends the first request
+    int countAfter;
+    const char* nextLine;
+  };
+  for (const Case& c : {Case{AdMode::automatic, "ad event closed", 0, "Ad COUNT = 1"},
+                        Case{AdMode::failLoad, "ad event failed", 3, "Ad COUNT = 4"}}) {
+    SCOPED_TRACE(c.ending);
+    Session s({.ads = c.mode});
+    s.toTitle();
+    EXPECT_EQ(shared(s.app).adCount, 2);
+    enterPlay(s);
+    EXPECT_THAT(s.console(), ::testing::Contains("Ad COUNT = 3"));
+    ASSERT_TRUE(s.runner.runUntil([&] { return s.find(c.ending) != nullptr; }));
+    s.runner.step();
+    EXPECT_EQ(shared(s.app).adCount, c.countAfter);
+    leavePlay(s);
+    const auto from = s.mark();
+    enterPlay(s);
+    EXPECT_THAT(s.console(from), ::testing::Contains(c.nextLine));
+  }
 }
 
 TEST(Adverts, ShowAdRunsItsStepsInOrder) {

@@ -45,20 +45,7 @@ TEST(PlayScreen, DrawsTheBackgroundBeneathTheBoard) {
   s.play("Easy", "6 Tiles Easy");
   auto& view = s.app.scenes().find("playGUI")->view();
   ASSERT_EQ(view.numChildren(), 3u);
-  auto* sky = dynamic_cast<platform::Rect*>(&view.child(0));
-  ASSERT_NE(sky, nullptr);
-  EXPECT_EQ(sky->width, 768);
-  EXPECT_EQ(sky->height, 1300);
-  EXPECT_EQ(sky->x, 300);
-  EXPECT_EQ(sky->y, 512);
-  EXPECT_EQ(sky->fill, platform::Fill::gradient({162, 218, 233}, {81, 176, 209}));
-  auto* ground = dynamic_cast<platform::Image*>(&view.child(1));
-  ASSERT_NE(ground, nullptr);
-  EXPECT_EQ(ground->file, "images/back-play.png");
-  EXPECT_EQ(ground->width, 768);
-  EXPECT_EQ(ground->height, 650);
-  EXPECT_EQ(ground->x, 300);
-  EXPECT_EQ(ground->y, 837);
+  expectSkyAndGround(view, "images/back-play.png");
   EXPECT_EQ(&view.child(2), game(s.app).boardLayers.get());
 }
 

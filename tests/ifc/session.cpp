@@ -178,4 +178,23 @@ std::vector<std::string> Session::console(std::size_t from) const {
   return out;
 }
 
+void expectSkyAndGround(const platform::Group& view, const std::string& groundFile) {
+  ASSERT_GE(view.numChildren(), 2u);
+  auto* sky = dynamic_cast<const platform::Rect*>(&view.child(0));
+  ASSERT_NE(sky, nullptr);
+  EXPECT_EQ(sky->width, 768);
+  EXPECT_EQ(sky->height, 1300);
+  EXPECT_EQ(sky->x, 300);
+  EXPECT_EQ(sky->y, 512);
+  EXPECT_EQ(sky->fill, platform::Fill::gradient({162, 218, 233}, {81, 176, 209}));
+  auto* ground = dynamic_cast<const platform::Image*>(&view.child(1));
+  ASSERT_NE(ground, nullptr);
+  EXPECT_EQ(ground->file, groundFile);
+  EXPECT_EQ(ground->width, 768);
+  EXPECT_EQ(ground->height, 650);
+  EXPECT_EQ(ground->x, 300);
+  EXPECT_EQ(ground->contentBounds().yMin, 512);
+  EXPECT_EQ(ground->contentBounds().yMax, sky->contentBounds().yMax);
+}
+
 }  // namespace quilbo::testing

@@ -71,6 +71,10 @@ class Session {
   void record(std::string text);
 };
 
+// The title and play screens' backdrop: the sky gradient, then a 768 by 650 picture whose top
+// edge lies on the content centre and whose bottom edge is the sky's.
+void expectSkyAndGround(const platform::Group& view, const std::string& groundFile);
+
 // The scene requests and clicks since `from`: the steps of a row of the navigation graph.
 inline std::vector<std::string> steps(const Session& s, std::size_t from) {
   return s.since(from, {"goto ", "showOverlay ", "hideOverlay ", "remove ", "sfx "});

@@ -93,20 +93,7 @@ TEST(TitleScreen, DrawsSkyMeadowAndLogo) {
   ASSERT_NE(scene, nullptr);
   auto& view = scene->view();
   ASSERT_EQ(view.numChildren(), 3u);
-  auto* sky = dynamic_cast<platform::Rect*>(&view.child(0));
-  ASSERT_NE(sky, nullptr);
-  EXPECT_EQ(sky->width, 768);
-  EXPECT_EQ(sky->height, 1300);
-  EXPECT_EQ(sky->x, 300);
-  EXPECT_EQ(sky->y, 512);
-  EXPECT_EQ(sky->fill, platform::Fill::gradient({162, 218, 233}, {81, 176, 209}));
-  auto* meadow = dynamic_cast<platform::Image*>(&view.child(1));
-  ASSERT_NE(meadow, nullptr);
-  EXPECT_EQ(meadow->file, "images/back-main.png");
-  EXPECT_EQ(meadow->width, 768);
-  EXPECT_EQ(meadow->height, 650);
-  EXPECT_EQ(meadow->contentBounds().yMin, 512);  // its top edge on the content centre
-  EXPECT_EQ(meadow->contentBounds().yMax, sky->contentBounds().yMax);
+  expectSkyAndGround(view, "images/back-main.png");
   auto* logo = dynamic_cast<platform::Image*>(&view.child(2));
   ASSERT_NE(logo, nullptr);
   EXPECT_EQ(logo->file, "images/back-main-logo.png");
