@@ -28,6 +28,19 @@ TEST(RandomTest, TheSameSeedGivesTheSameDraws) {
   EXPECT_NE(first, second);
 }
 
+TEST(RandomTest, DrawsAreTheSameOnEveryStandardLibrary) {
+  // mt19937's sequence is fixed by the standard (its first output for seed 42 is 1608637542);
+  // a library distribution would not be, and the web build's library differs from ours.
+  Random random;
+  random.seed(42);
+  EXPECT_EQ(random.real(), 1608637542 / 4294967296.0);
+  random.real();
+  random.real();
+  std::vector<int> draws;
+  for (int i = 0; i < 8; ++i) draws.push_back(random.whole(10));
+  EXPECT_EQ(draws, (std::vector<int>{2, 8, 8, 6, 6, 2, 5, 2}));
+}
+
 TEST(RandomTest, DrawsStayInTheirRangesAndCoverThem) {
   Random random;
   random.seed(7);
@@ -50,7 +63,18 @@ TEST(RoundHalfUpTest, RoundsToTheNearestWholeNumberHalvesUp) {
     double in;
     double out;
   };
-  const Case cases[] = {{0, 0}, {2.5, 3}, {-2.5, -2}, {-0.5, 0}, {1.4999, 1}, {1.5, 2}, {-1.6, -2}, {7, 7}};
+  const Case cases[] = {{0, 0},
+                        {2.5, 3},
+                        {-2.5, -2},
+                        {-0.5, 0},
+                        {1.4999, 1},
+                        {1.5, 2},
+                        {-1.6, -2},
+                        {7, 7},
+                        // where x + 0.5 itself rounds: just under a half, and odd numbers past 2^52
+                        {0.49999999999999994, 0},
+                        {-0.5000000000000001, -1},
+                        {4503599627370497.0, 4503599627370497.0}};
   for (const auto& c : cases) EXPECT_EQ(roundHalfUp(c.in), c.out) << c.in;
 }
 
