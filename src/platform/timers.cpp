@@ -9,7 +9,8 @@ namespace platform {
 TimerHandle Timers::performWithDelay(double delayMs, std::function<void()> call, int iterations) {
   const double delay = std::max(0.0, delayMs);
   const std::uint64_t id = nextId_++;
-  entries_.emplace(id, Entry{clock_.now() + delay, delay, std::max(0, iterations), nextOrder_++,
+  const double now = clock_.now();
+  entries_.emplace(id, Entry{now + delay, now, delay, 0, std::max(0, iterations), nextOrder_++,
                              std::make_shared<std::function<void()>>(std::move(call))});
   return TimerHandle{id};
 }
@@ -37,7 +38,8 @@ void Timers::fireDue() {
       entries_.erase(it);
     } else {
       if (entry.remaining > 1) --entry.remaining;
-      entry.dueMs += entry.delayMs;
+      ++entry.fired;
+      entry.dueMs = entry.armedMs + entry.delayMs * static_cast<double>(entry.fired + 1);
       entry.order = nextOrder_++;
     }
     if (*call) (*call)();

@@ -33,7 +33,9 @@ class Timers {
  private:
   struct Entry {
     double dueMs;
+    double armedMs;
     double delayMs;
+    long long fired = 0;  // a repeating timer's due time is computed from this, never accumulated
     int remaining;        // 0: without end
     std::uint64_t order;  // arming order; a repeating timer takes a new one when it re-arms
     // Shared so a callback that cancels its own timer keeps running on a live closure.

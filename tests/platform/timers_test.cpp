@@ -93,12 +93,32 @@ TEST_F(TimersTest, CancelStopsAPendingCallAndIsHarmlessOtherwise) {
 }
 
 TEST_F(TimersTest, RepeatingTimersKeepTheirRhythmWithoutDrift) {
-  std::vector<int> frames;
-  timers.performWithDelay(
-      500, [&] { frames.push_back(clock.frame()); }, 0);
-  runTo(10000);
-  ASSERT_EQ(frames.size(), 666U);  // 10000 frames = 333.3 s
-  for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i], 15 * static_cast<int>(i + 1));
+  struct Case {
+    int armedOn;
+    double delayMs;
+    int every;  // frames between firings
+    int until;
+  };
+  // Adding a fractional delay up repeatedly drifts past the tolerance within 90 minutes.
+  const Case cases[] = {{0, 500, 15, 10000}, {1, 2000.0 / 30, 2, 170000}};
+  for (const auto& c : cases) {
+    Clock fresh;
+    clock = fresh;
+    runTo(c.armedOn);
+    int expected = c.armedOn + c.every;
+    int late = 0;
+    const TimerHandle handle = timers.performWithDelay(
+        c.delayMs,
+        [&] {
+          if (clock.frame() != expected) ++late;
+          expected += c.every;
+        },
+        0);
+    runTo(c.until);
+    EXPECT_EQ(late, 0) << c.delayMs << " ms";
+    EXPECT_GT(expected, c.until) << c.delayMs << " ms";
+    timers.cancel(handle);
+  }
 }
 
 TEST_F(TimersTest, CountedRepetitionsStopAfterTheLast) {
