@@ -3,58 +3,17 @@
 namespace quilbo::starSheet {
 
 // Trimmed rectangles of a star turning edge-on and back, each centred in a 94 by 94 frame.
+// Columns: x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight.
 const platform::ImageSheet sheet{
     .file = "",
     .frames =
         {
-            {.x = 2,
-             .y = 2,
-             .width = 58,
-             .height = 53,
-             .sourceX = 18,
-             .sourceY = 18,
-             .sourceWidth = 94,
-             .sourceHeight = 94},
-            {.x = 118,
-             .y = 2,
-             .width = 54,
-             .height = 53,
-             .sourceX = 20,
-             .sourceY = 18,
-             .sourceWidth = 94,
-             .sourceHeight = 94},
-            {.x = 212,
-             .y = 2,
-             .width = 36,
-             .height = 53,
-             .sourceX = 29,
-             .sourceY = 18,
-             .sourceWidth = 94,
-             .sourceHeight = 94},
-            {.x = 2,
-             .y = 57,
-             .width = 10,
-             .height = 53,
-             .sourceX = 42,
-             .sourceY = 18,
-             .sourceWidth = 94,
-             .sourceHeight = 94},
-            {.x = 174,
-             .y = 2,
-             .width = 36,
-             .height = 53,
-             .sourceX = 29,
-             .sourceY = 18,
-             .sourceWidth = 94,
-             .sourceHeight = 94},
-            {.x = 62,
-             .y = 2,
-             .width = 54,
-             .height = 53,
-             .sourceX = 20,
-             .sourceY = 18,
-             .sourceWidth = 94,
-             .sourceHeight = 94},
+            {2, 2, 58, 53, 18, 18, 94, 94},    // star-1
+            {118, 2, 54, 53, 20, 18, 94, 94},  // star-2
+            {212, 2, 36, 53, 29, 18, 94, 94},  // star-3
+            {2, 57, 10, 53, 42, 18, 94, 94},   // star-4
+            {174, 2, 36, 53, 29, 18, 94, 94},  // star-5
+            {62, 2, 54, 53, 20, 18, 94, 94},   // star-6
         },
     .sheetContentWidth = 256,
     .sheetContentHeight = 256,
