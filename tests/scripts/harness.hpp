@@ -114,6 +114,20 @@ class Harness {
   }
 };
 
+// The board sizes of the three menus with their durations in seconds.
+struct MenuPreset {
+  int rows, cols, easy, medium, hard;
+};
+inline constexpr MenuPreset kMenuPresets[] = {
+    {3, 2, 120, 30, 15}, {4, 2, 180, 40, 20}, {4, 3, 240, 50, 25}, {4, 4, 300, 80, 40}, {5, 4, 360, 110, 55}};
+
+// The other card still in play with the same animal as `c`.
+inline Card* partnerOf(const Game& g, const Card* c) {
+  for (const auto& r : g.liveCards)
+    if (r && r.get() != c && r->num == c->num) return r.get();
+  return nullptr;
+}
+
 // Every direct child of `group` that is a card.
 inline std::vector<Card*> cardsIn(const platform::Group& group) {
   std::vector<Card*> out;

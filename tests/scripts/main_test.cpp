@@ -229,22 +229,20 @@ struct Launched {
   std::vector<std::string> sfx;
 };
 
-const int kBoards[5][5] = {
-    {3, 2, 120, 30, 15}, {4, 2, 180, 40, 20}, {4, 3, 240, 50, 25}, {4, 4, 300, 80, 40}, {5, 4, 360, 110, 55}};
+using testing::kMenuPresets;
+using testing::partnerOf;
 
 TEST(LaunchedGameTest, EveryPresetPlaysToAWinByTouch) {
-  for (const auto& b : kBoards) {
-    for (int d = 2; d < 5; ++d) {
-      SCOPED_TRACE(std::to_string(b[0] * b[1]) + " tiles, " + std::to_string(b[d]) + " s");
+  for (const auto& b : kMenuPresets) {
+    for (int duration : {b.easy, b.medium, b.hard}) {
+      SCOPED_TRACE(std::to_string(b.rows * b.cols) + " tiles, " + std::to_string(duration) + " s");
       Launched l;
-      l.open(Preset{"farm", b[0], b[1], b[d]});
+      l.open(Preset{"farm", b.rows, b.cols, duration});
       Game& g = game(l.app);
-      ASSERT_EQ(g.liveCards.size(), static_cast<std::size_t>(b[0] * b[1]));
+      ASSERT_EQ(g.liveCards.size(), static_cast<std::size_t>(b.rows * b.cols));
       while (!g.liveCards.empty()) {
         Card* a = g.liveCards.front().get();
-        Card* partner = nullptr;
-        for (const auto& r : g.liveCards)
-          if (r.get() != a && r->num == a->num) partner = r.get();
+        Card* partner = partnerOf(g, a);
         ASSERT_NE(partner, nullptr);
         for (Card* c : {a, partner}) {
           const auto at = c->back->contentBounds();
@@ -254,24 +252,24 @@ TEST(LaunchedGameTest, EveryPresetPlaysToAWinByTouch) {
       }
       l.runner.step(46);
       EXPECT_EQ(l.app.scenes().currentOverlay(), "won");
-      EXPECT_EQ(std::count(l.sfx.begin(), l.sfx.end(), "match"), b[0] * b[1] / 2);
+      EXPECT_EQ(std::count(l.sfx.begin(), l.sfx.end(), "match"), b.rows * b.cols / 2);
       EXPECT_EQ(std::count(l.sfx.begin(), l.sfx.end(), "win"), 1);
     }
   }
 }
 
 TEST(LaunchedGameTest, EveryPresetRunsOutToALoss) {
-  for (const auto& b : kBoards) {
-    for (int d = 2; d < 5; ++d) {
-      SCOPED_TRACE(std::to_string(b[0] * b[1]) + " tiles, " + std::to_string(b[d]) + " s");
+  for (const auto& b : kMenuPresets) {
+    for (int duration : {b.easy, b.medium, b.hard}) {
+      SCOPED_TRACE(std::to_string(b.rows * b.cols) + " tiles, " + std::to_string(duration) + " s");
       Launched l;
       const double start = l.app.now();
-      l.open(Preset{"farm", b[0], b[1], b[d]});
+      l.open(Preset{"farm", b.rows, b.cols, duration});
       l.runner.runUntil([&] { return l.app.scenes().currentOverlay() == "lost"; }, 30 * 400);
       EXPECT_EQ(l.app.scenes().currentOverlay(), "lost");
-      EXPECT_NEAR(l.app.now() - start, b[d] * 1000.0, 1000.0 / 30) << "the countdown starts with the board";
+      EXPECT_NEAR(l.app.now() - start, duration * 1000.0, 1000.0 / 30) << "the countdown starts with the board";
       EXPECT_EQ(std::count(l.sfx.begin(), l.sfx.end(), "lose"), 1);
-      EXPECT_EQ(game(l.app).liveCards.size(), static_cast<std::size_t>(b[0] * b[1]));
+      EXPECT_EQ(game(l.app).liveCards.size(), static_cast<std::size_t>(b.rows * b.cols));
     }
   }
 }

@@ -21,14 +21,9 @@ struct PlayTest : ::testing::Test {
     h.app.scenes().gotoScene("play", Effect::none, 0, {{"board", p}});
     ASSERT_TRUE(g.boardLayers);
   }
-  Card* partnerOf(const Card* c) const {
-    for (const auto& r : g.liveCards)
-      if (r && r.get() != c && r->num == c->num) return r.get();
-    return nullptr;
-  }
   std::pair<Card*, Card*> aPair() const {
     Card* a = g.liveCards.front().get();
-    return {a, partnerOf(a)};
+    return {a, testing::partnerOf(g, a)};
   }
   std::pair<Card*, Card*> aMismatch() const {
     Card* a = g.liveCards.front().get();
@@ -338,14 +333,11 @@ TEST_F(PlayTest, TwoBoardsInARowShareNothing) {
 }
 
 // Every preset of the three menus, played to a win and run out to a loss.
-struct Entry {
-  int rows, cols, easy, medium, hard;
-};
-constexpr Entry kPresets[] = {
-    {3, 2, 120, 30, 15}, {4, 2, 180, 40, 20}, {4, 3, 240, 50, 25}, {4, 4, 300, 80, 40}, {5, 4, 360, 110, 55}};
+using testing::kMenuPresets;
+using testing::partnerOf;
 
 TEST(FullGameTest, EveryPresetPlaysToAWin) {
-  for (const auto& e : kPresets) {
+  for (const auto& e : kMenuPresets) {
     for (int duration : {e.easy, e.medium, e.hard}) {
       SCOPED_TRACE(std::to_string(e.rows * e.cols) + " tiles, " + std::to_string(duration) + " s");
       Harness h;
@@ -363,9 +355,7 @@ TEST(FullGameTest, EveryPresetPlaysToAWin) {
       h.runner.step(60);
       while (!g.liveCards.empty()) {
         Card* a = g.liveCards.front().get();
-        Card* b = nullptr;
-        for (const auto& r : g.liveCards)
-          if (r.get() != a && r->num == a->num) b = r.get();
+        Card* b = partnerOf(g, a);
         ASSERT_NE(b, nullptr);
         h.tap(*a->back);
         h.tap(*b->back);
@@ -382,16 +372,14 @@ TEST(FullGameTest, EveryPresetPlaysToAWin) {
 }
 
 TEST(FullGameTest, EveryPresetRunsOutToALoss) {
-  for (const auto& e : kPresets) {
+  for (const auto& e : kMenuPresets) {
     for (int duration : {e.easy, e.medium, e.hard}) {
       SCOPED_TRACE(std::to_string(e.rows * e.cols) + " tiles, " + std::to_string(duration) + " s");
       Harness h;
       h.app.scenes().gotoScene("play", Effect::none, 0, {{"board", Preset{"farm", e.rows, e.cols, duration}}});
       Game& g = game(h.app);
       Card* a = g.liveCards.front().get();
-      Card* b = nullptr;
-      for (const auto& r : g.liveCards)
-        if (r.get() != a && r->num == a->num) b = r.get();
+      Card* b = partnerOf(g, a);
       h.tap(*a->back);
       h.tap(*b->back);
       h.runner.runFor(duration * 1000.0 - 1000);
