@@ -9,8 +9,6 @@
 
 namespace platform {
 
-class TouchDispatcher;
-
 enum class UiMode { none, lowProfile, immersiveSticky };
 const char* toString(UiMode mode);
 
@@ -40,6 +38,8 @@ class System {
   // Replaces an alert that is already up.
   void showAlert(std::string title, std::string message, std::vector<std::string> buttons, AlertCallback onButton);
   bool alertShown() const { return alert_.has_value(); }
+  // The panel on which the alert is drawn, or null when none is up.
+  const Group* alertPanel() const { return alert_ ? alert_->panel.get() : nullptr; }
   const std::vector<std::string>& alertButtons() const;
   // Presses the button with this label; false when no alert is up or it has no such button.
   bool pressAlertButton(const std::string& label);

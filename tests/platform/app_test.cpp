@@ -171,6 +171,42 @@ TEST_F(EngineTest, TheBackKeyLeavesUnlessHandledAndClosesAnAlertFirst) {
   }
 }
 
+TEST_F(EngineTest, TheAlertTakesEveryTouchWhileTheLoopGoesOn) {
+  auto& button = app.stage().add<Rect>(600, 1024);
+  button.x = 300;
+  button.y = 512;
+  std::vector<std::string> phases;
+  button.touchHandler = [&](TouchEvent& e) {
+    phases.emplace_back(toString(e.phase));
+    if (e.phase == TouchPhase::began) app.touch().setFocus(e.target, e.id);
+    return true;
+  };
+  int pressed = 0;
+  int fired = 0;
+  app.timers().performWithDelay(100, [&] { ++fired; });
+  app.tweens().to(button, {.alpha = 0, .time = 100});
+  runner.touch(TouchPhase::began, 300, 512);  // held on the game when the alert comes up
+  runner.step();
+  app.system().showAlert("Quit?", "", {"NO", "YES"}, [&](int i) { pressed = i; });
+  const Group& panel = *app.system().alertPanel();
+  Bounds yes;
+  for (const auto& child : panel.children())
+    if (child->name == "alertButton:YES") yes = child->contentBounds();
+  const double x = (yes.xMin + yes.xMax) / 2;
+  const double y = (yes.yMin + yes.yMax) / 2;
+  runner.touch(TouchPhase::moved, x, y);
+  runner.touch(TouchPhase::ended, x, y);  // lifted over "YES": presses nothing
+  runner.tap(300, 100, 2);                // a new touch beside the box reaches nothing beneath
+  runner.step(5);
+  EXPECT_EQ(phases, (std::vector<std::string>{"began", "cancelled"}));
+  EXPECT_TRUE(app.system().alertShown());
+  EXPECT_EQ(fired, 1);
+  EXPECT_EQ(button.alpha, 0);
+  runner.tap(x, y);
+  runner.step();
+  EXPECT_EQ(pressed, 2);
+}
+
 TEST_F(EngineTest, TheFacilitiesMeetTheBackendsPieces) {
   EXPECT_EQ(&app.stage().textMeasurer(), &runner.backend().textMeasurer());
   const SoundHandle sound = app.audio().loadSound("sounds/animals/2.wav");
