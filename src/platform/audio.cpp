@@ -48,7 +48,8 @@ int Audio::play(SoundHandle sound, Play options) {
   Channel& c = channels_[channel];
   c.sound = sound.id;
   c.startMs = now;
-  c.endMs = options.loops < 0 ? std::numeric_limits<double>::infinity() : now + *s.lengthMs * (options.loops + 1);
+  c.endMs = options.loops < 0 ? std::numeric_limits<double>::infinity()
+                              : now + *s.lengthMs * (static_cast<double>(options.loops) + 1);
   c.pausedAt.reset();
   record({"play", channel, s.file, options.loops, options.fadeIn});
   device_.play(channel, sound.id, options.loops, options.fadeIn);

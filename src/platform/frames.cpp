@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace platform {
 
 void FrameCalls::after(double seconds, std::function<void()> call) {
   // The small allowance keeps 1.5 s at 45 frames despite 1.5 * 30 not being exact in binary.
-  const int frames = std::max(0, static_cast<int>(std::ceil(seconds * framesPerSecond - 1e-9)));
+  const double wanted = std::ceil(seconds * framesPerSecond - 1e-9);
+  // Negative or not a number: the next step. Past the last frame a run can count: never.
+  const int latest = std::numeric_limits<int>::max() - clock_.frame();
+  const int frames = wanted >= 0 ? static_cast<int>(std::min(wanted, static_cast<double>(latest))) : 0;
   pending_.push_back({clock_.frame() + frames, nextOrder_++, std::move(call)});
 }
 

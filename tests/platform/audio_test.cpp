@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -96,6 +97,9 @@ TEST_F(AudioTest, RepeatsKeepTheChannelBusyForEveryPass) {
   EXPECT_TRUE(audio.isActive(4));
   at(300);
   EXPECT_FALSE(audio.isActive(4));
+  audio.play(click, {.channel = 5, .loops = std::numeric_limits<int>::max()});
+  at(1e9);
+  EXPECT_TRUE(audio.isActive(5));
 }
 
 TEST_F(AudioTest, PausedTimeDoesNotCountTowardsTheLength) {

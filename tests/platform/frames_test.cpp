@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,15 +29,27 @@ TEST_F(FrameCallsTest, SecondsBecomeFramesRoundedUp) {
     double seconds;
     int frames;
   };
+  constexpr int never = -1;
   // 0.1 * 30 is a hair above 3 in binary and must still be 3 frames.
-  const Case cases[] = {{0, 0}, {0.01, 1}, {1.0 / 30, 1}, {0.1, 3}, {0.5, 15}, {1, 30}, {1.5, 45}, {-1, 0}};
+  const Case cases[] = {{0, 0},
+                        {0.01, 1},
+                        {1.0 / 30, 1},
+                        {0.1, 3},
+                        {0.5, 15},
+                        {1, 30},
+                        {1.5, 45},
+                        {-1, 0},
+                        {std::nan(""), 0},
+                        {1e12, never},
+                        {std::numeric_limits<double>::infinity(), never}};
   for (const auto& c : cases) {
     clock.set(10, frameTime(10));  // asked before this frame's per-frame phase
     int fired = -1;
     calls.after(c.seconds, [&] { fired = clock.frame(); });
     calls.step();
     runTo(100);
-    EXPECT_EQ(fired, 10 + c.frames) << c.seconds << " s";
+    EXPECT_EQ(fired, c.frames == never ? never : 10 + c.frames) << c.seconds << " s";
+    calls.cancelAll();
     clock.set(0, 0);
   }
 }
