@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "adKey.hpp"
 #include "adverts.hpp"
 #include "ifc/session.hpp"
 #include "scripts/huds.hpp"
