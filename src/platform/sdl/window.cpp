@@ -151,12 +151,16 @@ int runWindow(const WindowOptions& options, const std::function<void(App&)>& sta
   bool dirty = true;
   std::optional<std::uint64_t> drawn;
   bool fullscreen = options.fullscreen;
-  while (!app->exitRequested()) {
+  // Closing the window ends the application as "YES" does, but it is the person's doing, not a
+  // request of the game's: it is not recorded, so a recorded game replays to the same trace.
+  bool closed = false;
+  auto over = [&] { return closed || app->exitRequested(); };
+  while (!over()) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       InputMapper::Result r = input.map(event);
       for (Input& in : r.inputs) app->queue(std::move(in));
-      if (r.quit) app->system().requestExit();
+      if (r.quit) closed = true;
       if (r.captureMouse) SDL_CaptureMouse(SDL_TRUE);
       if (r.releaseMouse) SDL_CaptureMouse(SDL_FALSE);
       if (r.toggleFullscreen) {
@@ -169,14 +173,14 @@ int runWindow(const WindowOptions& options, const std::function<void(App&)>& sta
         fitInput(input, geometry);
       }
     }
-    if (app->exitRequested()) break;
+    if (over()) break;
 
     int ran = 0;
     for (int n : schedule.due(realMs())) {
-      if (app->exitRequested()) break;
+      if (over()) break;
       app->frame(n, frameTime(n));
       if (options.afterFrame) options.afterFrame(*app);
-      if (options.maxFrames > 0 && n >= options.maxFrames) app->system().requestExit();
+      if (options.maxFrames > 0 && n >= options.maxFrames) closed = true;
       ++ran;
     }
 
@@ -193,7 +197,7 @@ int runWindow(const WindowOptions& options, const std::function<void(App&)>& sta
 
     // Input waits for the next frame anyway, so sleeping until then loses nothing.
     double wait = schedule.untilNext(realMs());
-    if (wait > 0 && !app->exitRequested()) SDL_Delay(static_cast<Uint32>(std::ceil(wait)));
+    if (wait > 0 && !over()) SDL_Delay(static_cast<Uint32>(std::ceil(wait)));
   }
 
   if (!options.screenshotPath.empty()) {
