@@ -36,9 +36,7 @@ TEST(RandomTest, DrawsAreTheSameOnEveryStandardLibrary) {
   EXPECT_EQ(random.real(), 1608637542 / 4294967296.0);
   random.real();
   random.real();
-  std::vector<int> draws;
-  for (int i = 0; i < 8; ++i) draws.push_back(random.whole(10));
-  EXPECT_EQ(draws, (std::vector<int>{2, 8, 8, 6, 6, 2, 5, 2}));
+  for (int expected : {2, 8, 8, 6, 6, 2, 5, 2}) EXPECT_EQ(random.whole(10), expected);
 }
 
 TEST(RandomTest, DrawsStayInTheirRangesAndCoverThem) {
