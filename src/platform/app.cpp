@@ -38,7 +38,7 @@ void App::frame(int frameNumber, double nowMs) {
 void App::deliver(const Input& input) {
   if (inputObserver_) inputObserver_(input);
   if (const auto* touch = std::get_if<TouchInput>(&input)) {
-    deliverTouch(*touch);
+    touch_.dispatch(touch->phase, touch->id, touch->x, touch->y, clock_.now());
     return;
   }
   const auto& key = std::get<KeyEvent>(input);
@@ -49,41 +49,6 @@ void App::deliver(const Input& input) {
   }
   const bool handled = keys_.deliver(key);
   if (!handled && key.keyName == "back" && key.phase == KeyPhase::down) system_.requestExit();
-}
-
-namespace {
-
-bool inside(const DisplayObject& object, const Group* group) {
-  for (const DisplayObject* o = &object; o; o = o->parent())
-    if (o == group) return true;
-  return false;
-}
-
-}  // namespace
-
-void App::deliverTouch(const TouchInput& touch) {
-  const bool ends = touch.phase == TouchPhase::ended || touch.phase == TouchPhase::cancelled;
-  if (cancelledByAlert_.count(touch.id) != 0) {
-    if (touch.phase != TouchPhase::began) {
-      if (ends) cancelledByAlert_.erase(touch.id);
-      return;
-    }
-    cancelledByAlert_.erase(touch.id);
-  }
-  // Like a phone's dialog, the alert takes the touches that were held when it came up: what
-  // captured them hears "cancelled", and the rest of the touch goes nowhere (so a finger lifted
-  // over an alert button presses nothing).
-  if (system_.alertShown()) {
-    DisplayObject* captured = touch_.focus(touch.id);
-    if (captured && !inside(*captured, system_.alertPanel())) {
-      touch_.dispatch(TouchPhase::cancelled, touch.id, touch.x, touch.y, clock_.now());
-      if (touch.phase != TouchPhase::began) {
-        if (!ends) cancelledByAlert_.insert(touch.id);
-        return;
-      }
-    }
-  }
-  touch_.dispatch(touch.phase, touch.id, touch.x, touch.y, clock_.now());
 }
 
 void App::collect() {

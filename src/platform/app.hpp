@@ -3,7 +3,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <variant>
 
@@ -82,7 +81,6 @@ class App {
 
  private:
   void deliver(const Input& input);
-  void deliverTouch(const TouchInput& touch);
 
   Backend& backend_;
   Clock clock_;
@@ -103,8 +101,6 @@ class App {
   std::unique_ptr<SceneManager> scenes_;
   std::unique_ptr<AdService> ads_;
   std::deque<Input> input_;
-  // Touches cancelled when the alert came up: the rest of each is dropped until it ends.
-  std::set<int> cancelledByAlert_;
   std::function<void(const Input&)> inputObserver_;
   bool inFrame_ = false;
   // Declared last: game modules go first, while every facility they use still exists.

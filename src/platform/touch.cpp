@@ -17,6 +17,22 @@ bool reachable(const DisplayObject& object) {
   return true;
 }
 
+// Whether a visible modal group is drawn above `object` without containing it.
+bool coveredByModal(const DisplayObject& node, const DisplayObject& object, bool& passed) {
+  // The captor itself may be hidden (a button's rectangle that keeps taking touches).
+  if (&node == &object) {
+    passed = true;
+    return false;
+  }
+  if (!node.visible) return false;
+  const auto* group = dynamic_cast<const Group*>(&node);
+  if (!group) return false;
+  if (passed && group->modal) return true;
+  for (const auto& child : group->children())
+    if (coveredByModal(*child, object, passed)) return true;
+  return false;
+}
+
 }  // namespace
 
 void TouchDispatcher::dispatch(TouchPhase phase, int id, double x, double y, double timeMs) {
@@ -30,7 +46,28 @@ void TouchDispatcher::dispatch(TouchPhase phase, int id, double x, double y, dou
   event.yStart = starts_[id].y;
   event.time = timeMs;
 
-  if (DisplayObject* captured = focus(id)) {
+  const bool ends = phase == TouchPhase::ended || phase == TouchPhase::cancelled;
+  if (phase == TouchPhase::began) takenAway_.erase(id);
+  if (takenAway_.count(id) != 0) {
+    if (ends) takenAway_.erase(id);
+    starts_.erase(id);
+    return;
+  }
+
+  DisplayObject* captured = focus(id);
+  bool passed = false;
+  if (captured && coveredByModal(stage_, *captured, passed)) {
+    TouchEvent cancel = event;
+    cancel.phase = TouchPhase::cancelled;
+    cancel.x = cancel.y = outsideEverything;
+    focus_.erase(id);
+    deliverTo(*captured, cancel);
+    focus_.erase(id);
+    if (!ends) takenAway_[id] = true;
+    starts_.erase(id);
+    return;
+  }
+  if (captured) {
     deliverTo(*captured, event);
   } else {
     // Candidates are gathered first: handlers may add, remove or move objects as they run.
@@ -44,7 +81,7 @@ void TouchDispatcher::dispatch(TouchPhase phase, int id, double x, double y, dou
     }
   }
 
-  if (phase == TouchPhase::ended || phase == TouchPhase::cancelled) {
+  if (ends) {
     focus_.erase(id);
     starts_.erase(id);
   }

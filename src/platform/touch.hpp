@@ -10,6 +10,10 @@ namespace platform {
 // Delivers touches to display objects: the captured object for a captured touch id, otherwise
 // from the top-most object under the point downwards until a handler returns true. Objects
 // without a handler let touches through; a modal group lets nothing through.
+//
+// A modal layer that comes up above a captured object (the alert, an advert, an overlay) takes
+// the touch from it, as a phone's dialog does: the object hears "cancelled" at a point outside
+// everything, so no press completes beneath the layer, and the rest of that touch goes nowhere.
 class TouchDispatcher {
  public:
   explicit TouchDispatcher(Stage& stage) : stage_(stage) {}
@@ -25,6 +29,10 @@ class TouchDispatcher {
   Stage& stage_;
   std::map<int, Ref<DisplayObject>> focus_;
   std::map<int, Point> starts_;
+  std::map<int, bool> takenAway_;  // touches a modal layer took from their captor
 };
+
+// A point that lies outside every object, where a touch taken away is said to end.
+inline constexpr double outsideEverything = -1e9;
 
 }  // namespace platform

@@ -261,6 +261,18 @@ INSTANTIATE_TEST_SUITE_P(
         Screen{"alert", "wait 3200\nkey back down\nframes 1\n", "alert", {{"kind", "system"}, {"op", "alert"}}}),
     [](const testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
 
+// A finger held on the board's Menu button while the time runs out: the lost overlay takes the
+// touch, so lifting the finger neither leaves the board nor presses the overlay's own Menu.
+TEST_F(ScriptedRun, AnOverlayTakesATouchHeldWhenItCameUp) {
+  auto r = runText(
+      "seed 7\nads off\nwait 3200\ntap 300 532\nwait 800\ntap 300 312\n"  // 6 Tiles Hard: 15 s
+      "wait 14000\ntouch began 300 974\nwait 1500\ntouch ended 300 974\nwait 1000\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto rs = records(r.trace);
+  EXPECT_TRUE(has(rs, {{"kind", "scene"}, {"op", "showOverlay"}, {"name", "lost"}}));
+  EXPECT_FALSE(has(rs, {{"kind", "scene"}, {"op", "goto"}, {"name", "mainScreen"}, {"effect", "slideRight"}}));
+}
+
 // What a person did in the window, written by the recorder, replays to the same trace.
 TEST_F(ScriptedRun, ARecordingReplaysToTheSameTrace) {
   fs::path d = dir();

@@ -238,3 +238,78 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// A modal layer that comes up over a captured touch takes it away, wherever the layer lies.
+TEST_F(Touch, AModalLayerAboveACaptorTakesItsTouch) {
+  struct Case {
+    const char* where;
+    bool covers;
+  };
+  for (const Case& c : {Case{"system", true}, Case{"root", true}, Case{"sibling", true}, Case{"below", false},
+                        Case{"contains", false}}) {
+    Stage fresh;
+    TouchDispatcher dispatcher{fresh};
+    std::vector<std::string> log;
+    Group& below = fresh.add<Group>();
+    Group& scene = fresh.add<Group>();
+    Rect& button = scene.add<Rect>(100, 100);
+    button.x = button.y = 200;
+    // Hidden but hit-testable, as a button's rectangle is while it shows its other look.
+    button.visible = false;
+    button.isHitTestable = true;
+    button.touchHandler = [&](TouchEvent& e) {
+      log.push_back(std::string(toString(e.phase)) + (e.x == 200 ? " at the button" : " elsewhere"));
+      if (e.phase == TouchPhase::began) dispatcher.setFocus(&button, e.id);
+      return true;
+    };
+    dispatcher.dispatch(TouchPhase::began, 1, 200, 200, 0);
+
+    std::string where = c.where;
+    Group& parent = where == "system"    ? fresh.systemLayer()
+                    : where == "sibling" ? scene
+                    : where == "below"   ? below
+                                         : fresh;
+    Group& layer = where == "contains" ? scene : parent.add<Group>();
+    layer.modal = true;
+    Rect& dim = layer.add<Rect>(10000, 10000);
+    dim.touchHandler = [&](TouchEvent& e) {
+      log.push_back(std::string("layer ") + toString(e.phase));
+      return true;
+    };
+    dispatcher.dispatch(TouchPhase::moved, 1, 200, 200, 0);
+    dispatcher.dispatch(TouchPhase::ended, 1, 200, 200, 0);
+    using Log = std::vector<std::string>;
+    if (c.covers) {
+      EXPECT_EQ(log, (Log{"began at the button", "cancelled elsewhere"})) << c.where;
+      EXPECT_EQ(dispatcher.focus(1), nullptr);
+    } else {
+      EXPECT_EQ(log, (Log{"began at the button", "moved at the button", "ended at the button"})) << c.where;
+    }
+    // The next touch begins afresh and goes to the top-most object: the layer's, unless it lies below.
+    log.clear();
+    dispatcher.dispatch(TouchPhase::began, 1, 200, 200, 0);
+    EXPECT_EQ(log.front(), where == "below" ? "began at the button" : "layer began") << c.where;
+  }
+}
+
+// A hidden modal layer covers nothing.
+TEST_F(Touch, AHiddenModalLayerLeavesTheCaptureAlone) {
+  Rect& button = target(stage, "button", 200, 200, 100);
+  button.touchHandler = [&](TouchEvent& e) {
+    got.push_back(std::string("button ") + toString(e.phase));
+    if (e.phase == TouchPhase::began) touch.setFocus(&button, e.id);
+    return true;
+  };
+  touch.dispatch(TouchPhase::began, 1, 200, 200, 0);
+  Group& layer = stage.add<Group>();
+  layer.modal = true;
+  layer.visible = false;
+  touch.dispatch(TouchPhase::ended, 1, 200, 200, 0);
+  EXPECT_EQ(got, (Log{"button began", "button ended"}));
+}
+
+}  // namespace
+}  // namespace platform
