@@ -7,7 +7,8 @@
 
 #include "platform/sdl/report.hpp"
 
-typedef struct _TTF_Font TTF_Font;
+// SDL_ttf's own name for its font type, declared here so this header needs no SDL include.
+typedef struct _TTF_Font TTF_Font;  // NOLINT(bugprone-reserved-identifier)
 
 namespace platform::sdl {
 

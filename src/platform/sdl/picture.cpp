@@ -18,7 +18,8 @@ std::optional<Picture> loadPng(const std::string& path) {
   if (!rgba) return std::nullopt;
   Picture picture(rgba->w, rgba->h);
   for (int y = 0; y < rgba->h; ++y) {
-    std::memcpy(&picture.at(0, y), static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch,
+    std::memcpy(&picture.at(0, y),
+                static_cast<const Uint8*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch,
                 static_cast<std::size_t>(rgba->w) * 4);
   }
   SDL_FreeSurface(rgba);

@@ -83,7 +83,8 @@ bool opaque(SDL_Surface* surface) {
   if (!surface->format->Amask) return true;
   if (surface->format->BytesPerPixel != 4 || SDL_MUSTLOCK(surface)) return false;
   for (int y = 0; y < surface->h; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * surface->pitch);
     for (int x = 0; x < surface->w; ++x)
       if ((row[x] & surface->format->Amask) != surface->format->Amask) return false;
   }
@@ -181,7 +182,8 @@ struct Renderer::Impl {
         Uint32 pixel =
             SDL_MapRGBA(s->format, channel(top.r + (bottom.r - top.r) * k), channel(top.g + (bottom.g - top.g) * k),
                         channel(top.b + (bottom.b - top.b) * k), 255);
-        *reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + row * s->pitch) = pixel;
+        *reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(row) * s->pitch) =
+            pixel;
       }
       texture = SDL_CreateTextureFromSurface(renderer, s);
       SDL_FreeSurface(s);
