@@ -82,7 +82,8 @@ bool DisplayObject::worldVisible() const { return visible && (!parent_ || parent
 void DisplayObject::removeSelf() {
   if (!parent_ || !*life_) return;
   Stage* root = stage();
-  if (root && this == &root->systemLayer()) return;  // the engine's own layer stays for the whole run
+  // The engine's own layers stay for the whole run.
+  if (root && (this == &root->systemLayer() || this == &root->alertLayer())) return;
   std::unique_ptr<DisplayObject> owned = parent_->detach(*this);
   markRemoved();
   // Off the stage no handler can be running on it, so it may go at once.
@@ -265,9 +266,26 @@ void Sprite::advance(double nowMs) {
 
 // --- Stage ---
 
-Stage::Stage() {
+SystemLayer::SystemLayer() {
+  name = "systemLayer";
   auto layer = std::make_unique<Group>();
-  layer->name = "systemLayer";
+  layer->name = "alertLayer";
+  alert_ = layer.get();
+  Group::insert(std::move(layer));
+}
+
+void SystemLayer::insert(std::unique_ptr<DisplayObject> child) {
+  auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == alert_; });
+  adopt(std::move(child), static_cast<std::size_t>(it - children_.begin()));
+}
+
+void SystemLayer::toFront(DisplayObject& child) {
+  Group::toFront(child);
+  if (&child != alert_) Group::toFront(*alert_);
+}
+
+Stage::Stage() {
+  auto layer = std::make_unique<SystemLayer>();
   system_ = layer.get();
   Group::insert(std::move(layer));
 }

@@ -279,6 +279,19 @@ class Sprite : public DisplayObject {
   double elapsedMs_ = 0;           // play time so far, kept across a pause
 };
 
+// The engine's own layer (advert panels), with the system alert's layer always above them.
+class SystemLayer : public Group {
+ public:
+  SystemLayer();
+  // New children go below the alert layer.
+  void insert(std::unique_ptr<DisplayObject> child) override;
+  void toFront(DisplayObject& child) override;
+  Group& alertLayer() { return *alert_; }
+
+ private:
+  Group* alert_ = nullptr;
+};
+
 // The root of the display tree. It keeps the engine's own layer (alert, advert
 // panel) above everything the game adds, and destroys removed objects once
 // no callback can still be using them.
@@ -290,6 +303,8 @@ class Stage : public Group {
   void insert(std::unique_ptr<DisplayObject> child) override;
   void toFront(DisplayObject& child) override;
   Group& systemLayer() { return *system_; }
+  // Above everything, the system alert included in nothing else: no panel covers it.
+  Group& alertLayer() { return system_->alertLayer(); }
 
   void setTextMeasurer(TextMeasurer* measurer) { measurer_ = measurer; }
   TextMeasurer& textMeasurer() const { return *measurer_; }
@@ -303,7 +318,7 @@ class Stage : public Group {
   void advanceSprites(double nowMs);
 
  private:
-  Group* system_ = nullptr;
+  SystemLayer* system_ = nullptr;
   PlaceholderTextMeasurer placeholder_;
   TextMeasurer* measurer_ = &placeholder_;
   std::vector<std::unique_ptr<DisplayObject>> graveyard_;

@@ -98,7 +98,7 @@ void System::record(SystemOp op) {
 }
 
 void System::buildPanel() {
-  Group& panel = stage_.systemLayer().add<Group>();
+  Group& panel = stage_.alertLayer().add<Group>();
   panel.name = "alert";
   panel.modal = true;
   alert_->panel = Ref<Group>(&panel);

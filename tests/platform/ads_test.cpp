@@ -213,7 +213,7 @@ TEST_F(Ads, TheCloseButtonClosesAtOnceAndNothingElseOnThePanelDoesAnything) {
 
   // Above the game, marked as an advert, modal.
   Group& layer = stage.systemLayer();
-  ASSERT_EQ(layer.numChildren(), 1u);
+  ASSERT_EQ(layer.numChildren(), 2u);  // the panel, and the alert's layer above it
   auto& panel = static_cast<Group&>(layer.child(0));
   EXPECT_TRUE(panel.modal);
   bool marked = false;
@@ -250,7 +250,7 @@ TEST_F(Ads, TheCloseButtonClosesAtOnceAndNothingElseOnThePanelDoesAnything) {
 
   tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
   EXPECT_FALSE(ads.shown());
-  EXPECT_EQ(layer.numChildren(), 0u);
+  EXPECT_EQ(layer.numChildren(), 1u);   // the alert's layer alone
   EXPECT_EQ(got.size(), eventsBefore);  // reported next frame
   step();
   EXPECT_EQ(phases().back(), "closed");

@@ -157,7 +157,7 @@ TEST_F(SystemAlert, ANewAlertReplacesTheOldOneSilently) {
   std::vector<std::string> calls;
   system.showAlert("first", "", {"OK"}, [&](int) { calls.emplace_back("first"); });
   system.showAlert("second", "", {"OK"}, [&](int i) { calls.push_back("second " + std::to_string(i)); });
-  EXPECT_EQ(stage.systemLayer().numChildren(), 1u);
+  EXPECT_EQ(stage.alertLayer().numChildren(), 1u);
   EXPECT_EQ(dynamic_cast<Text*>(find(stage, "alertTitle"))->text, "second");
   tap(centreOf("alertButton:OK"));
   EXPECT_EQ(calls, (Strings{"second 1"}));
@@ -185,6 +185,23 @@ TEST_F(SystemAlert, NoTouchReachesTheGameWhileItIsUp) {
   system.closeAlert();
   tap({5, 5});
   EXPECT_EQ(gameTouches, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A panel the engine puts up later (an advert) never covers the alert.
+TEST_F(SystemAlert, StaysAbovePanelsAddedAfterIt) {
+  std::vector<int> pressed;
+  system.showAlert("EXIT", "ARE YOU SURE?", {"NO", "YES"}, [&](int i) { pressed.push_back(i); });
+  Group& panel = stage.systemLayer().add<Group>();
+  panel.modal = true;
+  Rect& cover = panel.add<Rect>(10000, 10000);
+  cover.touchHandler = [](TouchEvent&) { return true; };
+  EXPECT_EQ(&stage.systemLayer().child(stage.systemLayer().numChildren() - 1), &stage.alertLayer());
+  tap(centreOf("alertButton:YES"));
+  EXPECT_EQ(pressed, (std::vector<int>{2}));
 }
 
 }  // namespace
