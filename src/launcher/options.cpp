@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "config.hpp"
+
 namespace launcher {
 
 const std::vector<DeviceSpec>& deviceTable() {
@@ -140,7 +142,9 @@ const char* scriptHelp =
 Parsed parseCommandLine(int argc, const char* const* argv) {
   Options o;
   std::string seed, apiLevel;
-  CLI::App cli{"Quilbo 1.6: a picture-pair memory game for young children.", "quilbo"};
+  const auto& profile = quilbo::config::displayProfile();
+  const std::string version = std::string(profile.displayName) + " " + profile.version;
+  CLI::App cli{version + ": a picture-pair memory game for young children.", "quilbo"};
   cli.footer(deviceList() + scriptHelp);
   cli.add_flag("--headless", o.headless, "Run on the headless backend, as fast as the machine allows");
   cli.add_option("--script", o.script, "Run this script (headless)")->option_text("FILE");
@@ -159,7 +163,7 @@ Parsed parseCommandLine(int argc, const char* const* argv) {
   cli.add_option("--ad-delay", o.adDelay, "ms before an advert loads (default 1000)")->option_text("MS");
   cli.add_option("--record", o.record, "Window: record the game as a script to FILE")->option_text("FILE");
   cli.add_flag("--fullscreen", o.fullscreen, "Window: start in full screen (F11 toggles)");
-  cli.set_version_flag("--version", "Quilbo 1.6");
+  cli.set_version_flag("--version", version);
 
   Parsed result;
   try {
@@ -168,7 +172,7 @@ Parsed parseCommandLine(int argc, const char* const* argv) {
     result.message = cli.help();
     return result;
   } catch (const CLI::CallForVersion&) {
-    result.message = "Quilbo 1.6";
+    result.message = version;
     return result;
   } catch (const CLI::ParseError& e) {
     result.exitCode = 2;

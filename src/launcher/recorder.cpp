@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 
+#include "config.hpp"
 #include "launcher/demo.hpp"
 #include "launcher/session.hpp"
 #include "launcher/trace.hpp"
@@ -92,6 +93,7 @@ int runInWindow(const Options& o, const std::string& assets, std::ostream& err) 
 
   platform::sdl::WindowOptions w;
   w.assetDir = assets;
+  w.title = quilbo::config::displayProfile().displayName;
   w.fullscreen = o.fullscreen;
   w.calendarSeconds = seed;
   // A device or a visible size asked for shapes the window; the rest of the profile comes along.
