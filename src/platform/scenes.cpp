@@ -248,7 +248,7 @@ struct SceneManager::Impl {
   }
 
   void finish(const TransitionPtr& t) {
-    TransitionPtr keep = t;
+    TransitionPtr keep = t;  // NOLINT(performance-unnecessary-copy-initialization): outlives its erasure
     drain(keep, keep->script.size());
     keep->done = true;
     running.erase(std::remove(running.begin(), running.end(), keep), running.end());
@@ -279,7 +279,7 @@ struct SceneManager::Impl {
     Transition* raw = t.get();
     t->script = std::move(before);
     t->barrier = t->script.size();
-    t->script.push_back([this, raw] { settle(*raw); });
+    t->script.emplace_back([this, raw] { settle(*raw); });
     for (auto& a : after) t->script.push_back(std::move(a));
 
     for (const Move& m : t->moves) {
@@ -373,15 +373,15 @@ struct SceneManager::Impl {
 
     std::vector<std::function<void()>> before;
     std::vector<std::function<void()>> after;
-    if (prev) before.push_back([this, prev] { notify(prev, "willExit"); });
-    if (over) before.push_back([this, over] { notify(over, "willExit"); });
-    before.push_back([this, next] { notify(next, "willEnter"); });
-    if (prev) after.push_back([this, prev] { notify(prev, "didExit"); });
+    if (prev) before.emplace_back([this, prev] { notify(prev, "willExit"); });
+    if (over) before.emplace_back([this, over] { notify(over, "willExit"); });
+    before.emplace_back([this, next] { notify(next, "willEnter"); });
+    if (prev) after.emplace_back([this, prev] { notify(prev, "didExit"); });
     if (over) {
-      after.push_back([this, over] { notify(over, "didExit"); });
-      after.push_back([this, over] { destroy(over); });
+      after.emplace_back([this, over] { notify(over, "didExit"); });
+      after.emplace_back([this, over] { destroy(over); });
     }
-    after.push_back([this, next] { notify(next, "didEnter"); });
+    after.emplace_back([this, next] { notify(next, "didEnter"); });
     start(effect, timeMs, std::move(moves), {prev, over, next}, std::move(before), std::move(after));
   }
 

@@ -120,8 +120,9 @@ TEST(BoardTest, LayersCardsAndMenuButton) {
     const Card& c = *g.liveCards[i];
     EXPECT_EQ(c.parent(), layers.content);
     EXPECT_EQ(&layers.content->child(static_cast<std::size_t>(i)), &c) << "dealt in this order";
-    EXPECT_DOUBLE_EQ(c.x, 195.75 + (i / 4) * t);
-    EXPECT_DOUBLE_EQ(c.y, 199.25 + (i % 4) * t);
+    const int column = i / 4, row = i % 4;  // dealt column by column
+    EXPECT_DOUBLE_EQ(c.x, 195.75 + column * t);
+    EXPECT_DOUBLE_EQ(c.y, 199.25 + row * t);
     EXPECT_DOUBLE_EQ(c.back->width, t - 6);
     EXPECT_EQ(c.image->file, "images/farm/" + std::to_string(c.num) + ".png");
   }
@@ -173,7 +174,7 @@ TEST(DeckTest, DealtInTheOrderOfTheShuffledDeckAfterExactlyOneHundredPasses) {
   for (const auto& size : kSizes) {
     SCOPED_TRACE(size.rows * size.cols);
     platform::Random r;
-    const auto seed = static_cast<std::uint32_t>(kSeconds + size.rows * 10 + size.cols);
+    const auto seed = static_cast<std::uint32_t>(kSeconds + static_cast<long long>(size.rows) * 10 + size.cols);
     h.app.random().seed(seed);
     g.create(nullptr, size);
     std::vector<int> dealt;

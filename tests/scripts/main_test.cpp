@@ -54,7 +54,7 @@ TEST(StartupTest, TenAnimalSoundsThenTheFourEffectsAllLoadedWhole) {
   for (int n = 1; n <= 10; ++n) expected.push_back("sounds/animals/" + std::to_string(n) + ".wav");
   for (const char* f : {"sounds/sfx/sound-match-2.wav", "sounds/sfx/sound-win-1.wav", "sounds/sfx/sound-failed-2.wav",
                         "sounds/sfx/sound-buttonpress.wav"})
-    expected.push_back(f);
+    expected.emplace_back(f);
   EXPECT_EQ(loads, expected);
   EXPECT_EQ(sound(s.app).effects.size(), 4u);
 }
