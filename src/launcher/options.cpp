@@ -28,7 +28,8 @@ const std::vector<DeviceSpec>& deviceTable() {
        1179,
        2556,
        {177, 0, 102, 0}},
-      {"ipad", "a 4:3 tablet, 1536x2048", "iOS", std::nullopt, 1536, 2048, {48, 0, 40, 0}},
+      // A home-button tablet: with its status bar hidden by the game, nothing is unsafe.
+      {"ipad", "a 4:3 tablet, 1536x2048", "iOS", std::nullopt, 1536, 2048, {}},
   };
   return table;
 }
