@@ -6,11 +6,9 @@
 #include <sstream>
 
 #include "launcher/demo.hpp"
-#include "launcher/recorder.hpp"
 #include "launcher/session.hpp"
-#include "main.hpp"
+#include "launcher/window.hpp"
 #include "platform/ads.hpp"
-#include "platform/sdl/window.hpp"
 
 namespace launcher {
 

@@ -3,7 +3,6 @@
 #include <ostream>
 #include <string>
 
-#include "launcher/options.hpp"
 #include "platform/app.hpp"
 
 namespace launcher {
@@ -25,8 +24,5 @@ class Recorder {
   int written_ = 0;  // frames the script has run so far
   int last_ = 0;     // the last frame the game ran
 };
-
-// The game in a window; with --record, also writes the script of the run.
-int runInWindow(const Options& options, const std::string& assets, std::ostream& err);
 
 }  // namespace launcher

@@ -1,0 +1,83 @@
+#include "launcher/window.hpp"
+
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "config.hpp"
+#include "launcher/demo.hpp"
+#include "launcher/recorder.hpp"
+#include "launcher/session.hpp"
+#include "launcher/trace.hpp"
+#include "main.hpp"
+#include "platform/sdl/window.hpp"
+
+namespace launcher {
+
+int runInWindow(const Options& o, const std::string& assets, std::ostream& err) {
+  Layer cli{o.device, o.visible, o.insets, o.platform, o.apiLevel, o.ads, o.adDelay, o.seed};
+  auto resolved = resolveSettings({}, cli);
+  if (!resolved.settings) {
+    err << "quilbo: " << resolved.error << '\n';
+    return 2;
+  }
+  const RunSettings settings = *resolved.settings;
+  const unsigned seed = settings.seed.value_or(static_cast<unsigned>(std::time(nullptr)));
+
+  std::ofstream traceFile;
+  std::unique_ptr<Trace> trace;
+  if (!o.trace.empty()) {
+    traceFile.open(o.trace, std::ios::binary | std::ios::trunc);
+    if (!traceFile) {
+      err << "quilbo: cannot write the trace: " << o.trace << '\n';
+      return 2;
+    }
+    trace = std::make_unique<Trace>(traceFile);
+  }
+  std::ofstream recordFile;
+  std::unique_ptr<Recorder> recorder;
+  if (!o.record.empty()) {
+    recordFile.open(o.record, std::ios::binary | std::ios::trunc);
+    if (!recordFile) {
+      err << "quilbo: cannot write the recording: " << o.record << '\n';
+      return 2;
+    }
+  }
+
+  platform::sdl::WindowOptions w;
+  w.assetDir = assets;
+  w.title = quilbo::config::displayProfile().displayName;
+  w.fullscreen = o.fullscreen;
+  w.calendarSeconds = seed;
+  // A device or a visible size asked for shapes the window; the rest of the profile comes along.
+  if (o.device || o.visible) w.aspect = settings.profile.screenWidth / settings.profile.screenHeight;
+  w.adjustProfile = [&settings](platform::DeviceProfile& p) {
+    p.platform = settings.profile.platform;
+    p.apiLevel = settings.profile.apiLevel;
+    p.insets = settings.profile.insets;
+  };
+  w.afterFrame = [&](platform::App& app) {
+    if (recorder) recorder->frameRan(app.frameNumber());
+  };
+  int code = platform::sdl::runWindow(w, [&](platform::App& app) {
+    if (trace) trace->attach(app);
+    if (recordFile.is_open()) {
+      recorder = std::make_unique<Recorder>(recordFile, app.device().profile(), seed);
+      app.setInputObserver([&](const platform::Input& input) { recorder->input(input, app.frameNumber()); });
+    }
+    configureAds(app, settings.adsMode, settings.adDelay);
+    quilbo::startup(app);
+  });
+  if (recorder) recorder->finish();
+  if (code != 0 && !recorder && !trace) {
+    // No window could open (a server, a container): show the game another way.
+    err << "quilbo: no window could be opened here; playing the demo headless instead\n";
+    Options demo = o;
+    demo.demo = true;
+    return runDemo(demo, assets, std::cout, err);
+  }
+  return code;
+}
+
+}  // namespace launcher
