@@ -1,5 +1,7 @@
 #include "config.hpp"
 
+#include <string_view>
+
 #include "platform/clock.hpp"
 #include "platform/device.hpp"
 
@@ -13,18 +15,14 @@ constexpr DisplayProfile profile;
 // would be applied by nobody, so the build stops instead of letting the two drift apart.
 static_assert(profile.contentWidth == platform::contentWidth && profile.contentHeight == platform::contentHeight);
 static_assert(profile.fps == platform::framesPerSecond);
+static_assert(std::string_view(profile.imageSuffix.suffix) == platform::imageTwinSuffix &&
+              profile.imageSuffix.fromPixelsPerUnit == platform::imageTwinFromPixelsPerUnit);
 
 }  // namespace
 
 const DisplayProfile& displayProfile() { return profile; }
 
-std::string twinName(const std::string& file) {
-  const auto slash = file.find_last_of('/');
-  const auto dot = file.find_last_of('.');
-  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-  if (!hasExtension) return file + profile.imageSuffix.suffix;
-  return file.substr(0, dot) + profile.imageSuffix.suffix + file.substr(dot);
-}
+std::string twinName(const std::string& file) { return platform::twinName(file); }
 
 std::string imageFile(const std::string& file, double pixelsPerUnit, bool twinExists) {
   if (twinExists && pixelsPerUnit >= profile.imageSuffix.fromPixelsPerUnit) return twinName(file);

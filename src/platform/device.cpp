@@ -27,4 +27,12 @@ ScreenEdges ScreenEdges::of(Size visible) {
 Device::Device(DeviceProfile profile)
     : profile_(std::move(profile)), visible_(visibleSize(profile_.screenWidth, profile_.screenHeight)) {}
 
+std::string twinName(const std::string& file) {
+  const auto slash = file.find_last_of('/');
+  const auto dot = file.find_last_of('.');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  if (!hasExtension) return file + imageTwinSuffix;
+  return file.substr(0, dot) + imageTwinSuffix + file.substr(dot);
+}
+
 }  // namespace platform

@@ -24,6 +24,13 @@ struct DeviceProfile {
 constexpr double contentWidth = 600;
 constexpr double contentHeight = 1024;
 
+// An image may have a twin of double density, named with this before its extension, which is
+// drawn in its place from this many device pixels per content unit.
+inline constexpr const char* imageTwinSuffix = "@2x";
+inline constexpr double imageTwinFromPixelsPerUnit = 1.5;
+// "images/a.png" -> "images/a@2x.png"; a name without an extension gets the suffix at its end.
+std::string twinName(const std::string& file);
+
 struct Size {
   double width = 0;
   double height = 0;

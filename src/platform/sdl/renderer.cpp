@@ -12,6 +12,8 @@
 #include <set>
 #include <tuple>
 
+#include "platform/device.hpp"
+
 namespace platform::sdl {
 
 namespace {
@@ -48,13 +50,6 @@ Placed place(const Transform& t, double x0, double y0, double x1, double y1) {
   if (t.sx < 0) p.flip |= SDL_FLIP_HORIZONTAL;
   if (t.sy < 0) p.flip |= SDL_FLIP_VERTICAL;
   return p;
-}
-
-std::string twinOf(const std::string& file) {
-  auto slash = file.find_last_of('/');
-  auto dot = file.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return file + "@2x";
-  return file.substr(0, dot) + "@2x" + file.substr(dot);
 }
 
 struct TextKey {
@@ -143,8 +138,8 @@ struct Renderer::Impl {
   }
 
   std::string imagePath(const std::string& file) const {
-    if (box.scale >= 1.5) {
-      std::string twin = twinOf(file);
+    if (box.scale >= imageTwinFromPixelsPerUnit) {
+      std::string twin = twinName(file);
       if (fileExists(twin)) return twin;
     }
     return file;
