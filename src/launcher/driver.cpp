@@ -80,13 +80,13 @@ std::string assetDir(const char* argv0) {
 #endif
 }
 
-int runScript(const Options& options, const Script& script, std::ostream& err) {
+int runScript(const Options& options, const Script& script, const std::string& assets, std::ostream& err) {
   auto resolved = resolveSettings(script.header, commandLineLayer(options));
   if (!resolved.settings) {
     err << script.file << ": " << resolved.error << '\n';
     return 2;
   }
-  Session session(*resolved.settings, assetDir(nullptr), options.out, options.trace);
+  Session session(*resolved.settings, assets, options.out, options.trace);
   if (!session.error().empty()) {
     err << "quilbo: " << session.error() << '\n';
     return 2;
@@ -110,7 +110,8 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     return parsed.exitCode;
   }
   const Options& o = *parsed.options;
-  if (o.demo) return runDemo(o, assetDir(argc > 0 ? argv[0] : nullptr), out, err);
+  const std::string assets = assetDir(argc > 0 ? argv[0] : nullptr);
+  if (o.demo) return runDemo(o, assets, out, err);
   if (o.headless) {
     std::ifstream file(o.script, std::ios::binary);
     if (!file) {
@@ -124,9 +125,9 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
       err << script.error << '\n';
       return 2;
     }
-    return runScript(o, *script.script, err);
+    return runScript(o, *script.script, assets, err);
   }
-  return runInWindow(o, assetDir(argc > 0 ? argv[0] : nullptr), err);
+  return runInWindow(o, assets, err);
 }
 
 }  // namespace launcher

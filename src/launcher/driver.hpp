@@ -13,7 +13,7 @@ namespace launcher {
 int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 // Runs a parsed script headless with the command line's options.
-int runScript(const Options& options, const Script& script, std::ostream& err);
+int runScript(const Options& options, const Script& script, const std::string& assets, std::ostream& err);
 
 // Where the game's pictures, sounds and fonts are.
 std::string assetDir(const char* argv0);
