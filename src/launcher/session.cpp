@@ -71,7 +71,7 @@ bool Session::dump(const std::string& name, std::string& why) {
   std::string path;
   if (!prepare(name, path, why)) return false;
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << dumpTree(app()).dump(2) << '\n';
+  file << dumpTree(app()).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
   if (!file) {
     why = "cannot write the dump " + path;
     return false;

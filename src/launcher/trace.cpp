@@ -36,7 +36,10 @@ ordered_json Trace::begin(const char* kind) const {
   return r;
 }
 
-void Trace::write(ordered_json record) { out_ << record.dump() << '\n'; }
+// Text that is not UTF-8 is written with replacement characters rather than ending the run.
+void Trace::write(ordered_json record) {
+  out_ << record.dump(-1, ' ', false, ordered_json::error_handler_t::replace) << '\n';
+}
 
 void Trace::attach(platform::App& app) {
   app_ = &app;
