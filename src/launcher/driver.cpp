@@ -14,10 +14,6 @@ namespace launcher {
 
 namespace {
 
-Layer commandLineLayer(const Options& o) {
-  return Layer{o.device, o.visible, o.insets, o.platform, o.apiLevel, o.ads, o.adDelay, o.seed};
-}
-
 // One command of a script, at its turn. Returns false with `why` when it cannot be carried out.
 struct Perform {
   Session& session;
@@ -81,7 +77,7 @@ std::string assetDir(const char* argv0) {
 }
 
 int runScript(const Options& options, const Script& script, const std::string& assets, std::ostream& err) {
-  auto resolved = resolveSettings(script.header, commandLineLayer(options));
+  auto resolved = resolveSettings(script.header, layerOf(options));
   if (!resolved.settings) {
     err << script.file << ": " << resolved.error << '\n';
     return 2;

@@ -193,11 +193,14 @@ Parsed parseCommandLine(int argc, const char* const* argv) {
   if (o.headless && o.script.empty()) return fault("--headless needs --script FILE");
   if (!o.script.empty() && !o.headless && !o.demo) o.headless = true;
   if (o.headless && (!o.record.empty() || o.fullscreen)) return fault("--record and --fullscreen are for the window");
-  Layer layer{o.device, o.visible, o.insets, o.platform, o.apiLevel, o.ads, o.adDelay, o.seed};
-  auto resolved = resolveSettings({}, layer);
+  auto resolved = resolveSettings({}, layerOf(o));
   if (!resolved.settings) return fault(resolved.error);
   result.options = o;
   return result;
+}
+
+Layer layerOf(const Options& o) {
+  return Layer{o.device, o.visible, o.insets, o.platform, o.apiLevel, o.ads, o.adDelay, o.seed};
 }
 
 Resolved resolveSettings(const Layer& header, const Layer& commandLine) {

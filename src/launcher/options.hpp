@@ -74,5 +74,7 @@ struct Layer {
   std::optional<unsigned> seed;
 };
 Resolved resolveSettings(const Layer& header, const Layer& commandLine);
+// The settings the command line gives, as one layer.
+Layer layerOf(const Options& options);
 
 }  // namespace launcher

@@ -16,8 +16,7 @@
 namespace launcher {
 
 int runInWindow(const Options& o, const std::string& assets, std::ostream& err) {
-  Layer cli{o.device, o.visible, o.insets, o.platform, o.apiLevel, o.ads, o.adDelay, o.seed};
-  auto resolved = resolveSettings({}, cli);
+  auto resolved = resolveSettings({}, layerOf(o));
   if (!resolved.settings) {
     err << "quilbo: " << resolved.error << '\n';
     return 2;
