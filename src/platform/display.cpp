@@ -19,6 +19,22 @@ const char* toString(TouchPhase phase) {
   return "";
 }
 
+const char* toString(DisplayKind kind) {
+  switch (kind) {
+    case DisplayKind::group:
+      return "group";
+    case DisplayKind::rect:
+      return "rect";
+    case DisplayKind::image:
+      return "image";
+    case DisplayKind::text:
+      return "text";
+    case DisplayKind::sprite:
+      return "sprite";
+  }
+  return "";
+}
+
 const char* toString(TextAlign align) {
   switch (align) {
     case TextAlign::center:
@@ -92,7 +108,7 @@ void DisplayObject::removeSelf() {
 
 void DisplayObject::markRemoved() {
   *life_ = false;
-  if (auto* group = dynamic_cast<Group*>(this)) {
+  if (auto* group = as<Group>(this)) {
     for (auto& child : group->children_) child->markRemoved();
   }
 }
@@ -124,8 +140,8 @@ void Group::insert(std::unique_ptr<DisplayObject> child) {
 namespace {
 
 void watchSprites(Stage& stage, DisplayObject& object) {
-  if (auto* sprite = dynamic_cast<Sprite*>(&object)) stage.watchSprite(*sprite);
-  if (auto* group = dynamic_cast<Group*>(&object)) {
+  if (auto* sprite = as<Sprite>(&object)) stage.watchSprite(*sprite);
+  if (auto* group = as<Group>(&object)) {
     for (const auto& child : group->children()) watchSprites(stage, *child);
   }
 }

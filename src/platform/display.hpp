@@ -34,6 +34,10 @@ struct Bounds {
   double height() const { return yMax - yMin; }
 };
 
+// The closed set of things the display tree holds; consumers switch on it through visit().
+enum class DisplayKind { group, rect, image, text, sprite };
+const char* toString(DisplayKind kind);
+
 enum class TouchPhase { began, moved, ended, cancelled };
 const char* toString(TouchPhase phase);
 
@@ -90,7 +94,8 @@ class DisplayObject {
   std::string name;
   TouchHandler touchHandler;  // empty: touches pass through
 
-  virtual const char* typeName() const = 0;
+  virtual DisplayKind kind() const = 0;
+  const char* typeName() const { return toString(kind()); }
   // Size before any transform, centred on the object's position.
   virtual Bounds localBounds() const = 0;
 
@@ -127,7 +132,8 @@ class Group : public DisplayObject {
   // A modal group lets no touch through to what lies beneath it.
   bool modal = false;
 
-  const char* typeName() const override { return "group"; }
+  static constexpr DisplayKind staticKind = DisplayKind::group;
+  DisplayKind kind() const final { return staticKind; }
   // Union of all children (visible or not), in this group's space; an empty group is a
   // zero-size box at its position.
   Bounds localBounds() const override;
@@ -167,7 +173,8 @@ class Rect : public DisplayObject {
   std::optional<Color> stroke;
   double strokeWidth = 0;
 
-  const char* typeName() const override { return "rect"; }
+  static constexpr DisplayKind staticKind = DisplayKind::rect;
+  DisplayKind kind() const final { return staticKind; }
   Bounds localBounds() const override { return {-width / 2, -height / 2, width / 2, height / 2}; }
 };
 
@@ -178,7 +185,8 @@ class Image : public DisplayObject {
   double width;
   double height;
 
-  const char* typeName() const override { return "image"; }
+  static constexpr DisplayKind staticKind = DisplayKind::image;
+  DisplayKind kind() const final { return staticKind; }
   Bounds localBounds() const override { return {-width / 2, -height / 2, width / 2, height / 2}; }
 };
 
@@ -217,7 +225,8 @@ class Text : public DisplayObject {
   std::optional<Color> highlight;
   std::optional<Color> shadow;
 
-  const char* typeName() const override { return "text"; }
+  static constexpr DisplayKind staticKind = DisplayKind::text;
+  DisplayKind kind() const final { return staticKind; }
   Bounds localBounds() const override;
   TextMetrics metrics() const;
 };
@@ -253,7 +262,8 @@ struct SpriteSequence {
 class Sprite : public DisplayObject {
  public:
   Sprite(std::shared_ptr<const ImageSheet> sheet, std::vector<SpriteSequence> sequences);
-  const char* typeName() const override { return "sprite"; }
+  static constexpr DisplayKind staticKind = DisplayKind::sprite;
+  DisplayKind kind() const final { return staticKind; }
   Bounds localBounds() const override;  // the untrimmed frame, centred
 
   void setSequence(const std::string& name);
@@ -324,6 +334,35 @@ class Stage : public Group {
   std::vector<std::unique_ptr<DisplayObject>> graveyard_;
   std::vector<Ref<Sprite>> sprites_;
 };
+
+// Calls `f` with the object as what its kind says it is. The one place where the five kinds are
+// told apart: renderers, digests and dumps switch here instead of trying casts one by one.
+template <class F>
+decltype(auto) visit(const DisplayObject& object, F&& f) {
+  switch (object.kind()) {
+    case DisplayKind::group:
+      return f(static_cast<const Group&>(object));
+    case DisplayKind::rect:
+      return f(static_cast<const Rect&>(object));
+    case DisplayKind::image:
+      return f(static_cast<const Image&>(object));
+    case DisplayKind::text:
+      return f(static_cast<const Text&>(object));
+    case DisplayKind::sprite:
+      break;
+  }
+  return f(static_cast<const Sprite&>(object));
+}
+
+// The object as a T (Group, Rect, Image, Text or Sprite) when that is its kind, else null.
+template <class T>
+const T* as(const DisplayObject* object) {
+  return object && object->kind() == T::staticKind ? static_cast<const T*>(object) : nullptr;
+}
+template <class T>
+T* as(DisplayObject* object) {
+  return object && object->kind() == T::staticKind ? static_cast<T*>(object) : nullptr;
+}
 
 template <class T>
 Ref<T>::Ref(T* object) : object_(object) {

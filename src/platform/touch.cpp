@@ -25,7 +25,7 @@ bool coveredByModal(const DisplayObject& node, const DisplayObject& object, bool
     return false;
   }
   if (!node.visible) return false;
-  const auto* group = dynamic_cast<const Group*>(&node);
+  const auto* group = as<Group>(&node);
   if (!group) return false;
   if (passed && group->modal) return true;
   for (const auto& child : group->children())
@@ -90,7 +90,7 @@ void TouchDispatcher::dispatch(TouchPhase phase, int id, double x, double y, dou
 void TouchDispatcher::collect(DisplayObject& object, double x, double y, std::vector<Ref<DisplayObject>>& out,
                               bool& blocked) {
   if (blocked || (!object.visible && !object.isHitTestable)) return;
-  auto* group = dynamic_cast<Group*>(&object);
+  auto* group = as<Group>(&object);
   if (group) {
     const auto& children = group->children();
     for (std::size_t i = children.size(); i-- > 0 && !blocked;) collect(*children[i], x, y, out, blocked);

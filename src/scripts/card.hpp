@@ -17,7 +17,6 @@ class Card : public platform::Group {
                       int num, const std::string& images);
 
   Card(platform::App& app, int num) : num(num), app_(app) {}
-  const char* typeName() const override { return "card"; }
 
   int num;
   bool isFlipping = false;
