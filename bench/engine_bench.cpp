@@ -51,7 +51,8 @@ void postEvents(benchmark::State& state) {
   Clock clock;
   EventBus bus(clock);
   int heard = 0;
-  bus.listen("onSFX", [&](const Event& e) { heard += static_cast<int>(e.text("sfx").size()); });
+  const Connection listening =
+      bus.listen("onSFX", [&](const Event& e) { heard += static_cast<int>(e.text("sfx").size()); });
   const Fields fields{{"sfx", std::string("click")}};
   for (auto _ : state) bus.post("onSFX", fields);
   benchmark::DoNotOptimize(heard);

@@ -19,6 +19,11 @@ constexpr double collectEveryMs = 500;
 
 bool isAndroid(platform::App& app) { return app.device().platformName() == "Android"; }
 
+// The back key's confirmation listens for the whole run; as a module it goes before the keys do.
+struct BackKey {
+  platform::Connection listening;
+};
+
 }  // namespace
 
 void applySystemUiMode(platform::App& app) {
@@ -36,7 +41,9 @@ void setFonts(platform::App& app) {
 }
 
 void installBackKey(platform::App& app) {
-  app.keys().listen([&app](const platform::KeyEvent& key) {
+  auto* backKey = app.modules().find<BackKey>();
+  if (!backKey) backKey = &app.modules().emplace<BackKey>();
+  backKey->listening = app.keys().listen([&app](const platform::KeyEvent& key) {
     if (key.keyName == "volumeUp" || key.keyName == "volumeDown") return false;
     if (key.keyName == "back" && key.phase == platform::KeyPhase::down) {
       app.system().showAlert("EXIT", "ARE YOU SURE?", {"NO", "YES"}, [&app](int button) {

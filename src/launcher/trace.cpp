@@ -43,7 +43,7 @@ void Trace::write(ordered_json record) {
 
 void Trace::attach(platform::App& app) {
   app_ = &app;
-  app.console().addObserver([this](const std::string& text) {
+  observing_.push_back(app.console().observe([this](const std::string& text) {
     // A multi-line print gives one record per line.
     std::istringstream lines(text);
     std::string line;
@@ -52,16 +52,16 @@ void Trace::attach(platform::App& app) {
       r["text"] = line;
       write(std::move(r));
     }
-  });
-  app.events().setObserver([this](const platform::Event& e) {
+  }));
+  observing_.push_back(app.events().observe([this](const platform::Event& e) {
     auto r = begin("event");
     r["name"] = e.name;
     ordered_json fields = ordered_json::object();
     for (const auto& [key, value] : e.fields) fields[key] = valueJson(value);
     r["fields"] = std::move(fields);
     write(std::move(r));
-  });
-  app.audio().addObserver([this](const platform::AudioOp& op) {
+  }));
+  observing_.push_back(app.audio().observe([this](const platform::AudioOp& op) {
     auto r = begin("audio");
     r["op"] = op.op;
     bool play = op.op == "play";
@@ -72,25 +72,26 @@ void Trace::attach(platform::App& app) {
       r["fadeIn"] = number(op.fadeIn);
     }
     write(std::move(r));
-  });
-  app.scenes().setObserver([this](const platform::SceneOp& op) {
-    if (op.op == "ignored") return;  // a request the manager dropped; the request itself is traced
+  }));
+  observing_.push_back(app.scenes().observe([this](const platform::SceneOp& op) {
+    using Kind = platform::SceneOpKind;
+    if (op.op == Kind::ignored) return;  // a request the manager dropped; the request itself is traced
     auto r = begin("scene");
-    r["op"] = op.op;
-    if (op.op == "notify") {
+    r["op"] = platform::toString(op.op);
+    if (op.op == Kind::notify) {
       r["scene"] = op.name;
-      r["what"] = op.what;
+      r["what"] = platform::toString(op.notice);
     } else {
       r["name"] = op.name;
-      if (op.op != "remove") {
+      if (op.op != Kind::remove) {
         r["effect"] = platform::toString(op.effect);
         r["time"] = number(op.time);
       }
-      if (op.op == "goto" && !op.params.is_null()) r["params"] = op.params;
+      if (op.op == Kind::gotoScene && !op.params.is_null()) r["params"] = op.params;
     }
     write(std::move(r));
-  });
-  app.ads().setObserver([this](const platform::AdOp& op) {
+  }));
+  observing_.push_back(app.ads().observe([this](const platform::AdOp& op) {
     // The viewer's own close is not a call the game makes.
     if (op.op == "close") return;
     auto r = begin("ad");
@@ -102,8 +103,8 @@ void Trace::attach(platform::App& app) {
     if (op.op == "setAgeRestricted") r["value"] = op.value;
     if (!op.type.empty()) r["type"] = op.type;
     write(std::move(r));
-  });
-  app.system().setObserver([this](const platform::SystemOp& op) {
+  }));
+  observing_.push_back(app.system().observe([this](const platform::SystemOp& op) {
     auto r = begin("system");
     r["op"] = op.op;
     if (op.op == "uiMode") r["mode"] = op.mode;
@@ -114,7 +115,7 @@ void Trace::attach(platform::App& app) {
     }
     if (op.op == "alertButton") r["label"] = op.label;
     write(std::move(r));
-  });
+  }));
 }
 
 }  // namespace launcher

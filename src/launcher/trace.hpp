@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ostream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -13,7 +14,7 @@ namespace launcher {
 class Trace {
  public:
   explicit Trace(std::ostream& out) : out_(out) {}
-  // Installs the observers; records from then on.
+  // Connects the observers; records from then on, until the trace goes.
   void attach(platform::App& app);
   void write(nlohmann::ordered_json record);
 
@@ -21,6 +22,7 @@ class Trace {
   nlohmann::ordered_json begin(const char* kind) const;
   std::ostream& out_;
   platform::App* app_ = nullptr;
+  std::vector<platform::Connection> observing_;
 };
 
 }  // namespace launcher

@@ -36,6 +36,7 @@ int runInWindow(const Options& o, const std::string& assets, std::ostream& err) 
   }
   std::ofstream recordFile;
   std::unique_ptr<Recorder> recorder;
+  platform::Connection recording;
   if (!o.record.empty()) {
     recordFile.open(o.record, std::ios::binary | std::ios::trunc);
     if (!recordFile) {
@@ -63,7 +64,7 @@ int runInWindow(const Options& o, const std::string& assets, std::ostream& err) 
     if (trace) trace->attach(app);
     if (recordFile.is_open()) {
       recorder = std::make_unique<Recorder>(recordFile, app.device().profile(), seed);
-      app.setInputObserver([&](const platform::Input& input) { recorder->input(input, app.frameNumber()); });
+      recording = app.observeInput([&](const platform::Input& input) { recorder->input(input, app.frameNumber()); });
     }
     configureAds(app, settings.adsMode, settings.adDelay);
     quilbo::startup(app);

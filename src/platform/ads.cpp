@@ -105,7 +105,7 @@ AdService::~AdService() {
 }
 
 void AdService::record(AdOp op) const {
-  if (observer_) observer_(op);
+  observers_.emit(op);
 }
 
 void AdService::send(AdEvent event, double delayMs) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/display.hpp"
+#include "platform/signal.hpp"
 #include "platform/timers.hpp"
 
 namespace platform {
@@ -109,7 +110,8 @@ class AdService {
   AdMode mode() const { return mode_; }
   void setLoadDelay(double ms) { loadDelayMs_ = ms; }
   void setViewDelay(double ms) { viewDelayMs_ = ms; }
-  void setObserver(std::function<void(const AdOp&)> observer) { observer_ = std::move(observer); }
+  // Observers see each call and event (traces, tests).
+  Connection observe(std::function<void(const AdOp&)> observer) { return observers_.connect(std::move(observer)); }
 
   // The panel's close button, for tests that tap it.
   Bounds closeButtonBounds() const;
@@ -139,7 +141,7 @@ class AdService {
   Ref<DisplayObject> closeButton_;
   TimerHandle viewerTimer_;
   std::vector<TimerHandle> pending_;
-  std::function<void(const AdOp&)> observer_;
+  Signal<const AdOp&> observers_;
 };
 
 }  // namespace platform

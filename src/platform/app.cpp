@@ -36,7 +36,7 @@ void App::frame(int frameNumber, double nowMs) {
 }
 
 void App::deliver(const Input& input) {
-  if (inputObserver_) inputObserver_(input);
+  inputObservers_.emit(input);
   if (const auto* touch = std::get_if<TouchInput>(&input)) {
     touch_.dispatch(touch->phase, touch->id, touch->x, touch->y, clock_.now());
     return;

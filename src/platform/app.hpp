@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "platform/audio.hpp"
@@ -17,6 +18,7 @@
 #include "platform/keys.hpp"
 #include "platform/modules.hpp"
 #include "platform/random.hpp"
+#include "platform/signal.hpp"
 #include "platform/system.hpp"
 #include "platform/timers.hpp"
 #include "platform/touch.hpp"
@@ -50,8 +52,10 @@ class App {
   void frame(int frameNumber, double nowMs);
   // Queued input is delivered in the input phase of the next frame.
   void queue(Input input) { input_.push_back(std::move(input)); }
-  // Sees each input as it is delivered (a recording of the run).
-  void setInputObserver(std::function<void(const Input&)> observer) { inputObserver_ = std::move(observer); }
+  // Observers see each input as it is delivered (a recording of the run).
+  Connection observeInput(std::function<void(const Input&)> observer) {
+    return inputObservers_.connect(std::move(observer));
+  }
   // Frees what nothing uses: removed display objects and the backend's unused caches. Called
   // during a frame, removed objects wait for the frame's end (a handler may be running on one).
   void collect();
@@ -84,7 +88,7 @@ class App {
 
   Backend& backend_;
   Clock clock_;
-  // Early, so it outlives every handler, timer and tween that may hold a Subscription.
+  // Early, so it outlives every handler, timer and tween that may hold a Connection to it.
   EventBus events_{clock_};
   Console console_;
   Device device_;
@@ -101,7 +105,7 @@ class App {
   std::unique_ptr<SceneManager> scenes_;
   std::unique_ptr<AdService> ads_;
   std::deque<Input> input_;
-  std::function<void(const Input&)> inputObserver_;
+  Signal<const Input&> inputObservers_;
   bool inFrame_ = false;
   // Declared last: game modules go first, while every facility they use still exists.
   Modules modules_;

@@ -76,9 +76,7 @@ void Audio::resume(int channel) {
 
 void Audio::record(AudioOp op) {
   log_.push_back(op);
-  // A copy: an observer may add another while it is told.
-  const auto observers = observers_;
-  for (const auto& observer : observers) observer(op);
+  observers_.emit(op);
 }
 
 }  // namespace platform

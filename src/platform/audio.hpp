@@ -3,9 +3,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.hpp"
+#include "platform/signal.hpp"
 
 namespace platform {
 
@@ -62,7 +64,8 @@ class Audio {
   void pause(int channel);
   void resume(int channel);
 
-  void addObserver(std::function<void(const AudioOp&)> observer) { observers_.push_back(std::move(observer)); }
+  // Observers see each operation as it is logged (traces, tests).
+  Connection observe(std::function<void(const AudioOp&)> observer) { return observers_.connect(std::move(observer)); }
   const std::vector<AudioOp>& log() const { return log_; }
 
  private:
@@ -84,7 +87,7 @@ class Audio {
   std::vector<Sound> sounds_;
   Channel channels_[channelCount + 1];
   std::vector<AudioOp> log_;
-  std::vector<std::function<void(const AudioOp&)>> observers_;
+  Signal<const AudioOp&> observers_;
 };
 
 }  // namespace platform

@@ -14,9 +14,7 @@ void Console::print(const std::string& line) {
     std::fputc('\n', stdout);
     std::fflush(stdout);
   }
-  // A copy: an observer may add another while it is told.
-  const auto observers = observers_;
-  for (const auto& observer : observers) observer(line);
+  observers_.emit(line);
 }
 
 namespace {

@@ -2,9 +2,12 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/signal.hpp"
 
 namespace platform {
 
@@ -14,13 +17,13 @@ class Console {
   void print(const std::string& line);
   // Writes nothing to standard output (tests), observers still see every line.
   void setQuiet(bool quiet) { quiet_ = quiet; }
-  void addObserver(std::function<void(const std::string&)> observer) { observers_.push_back(std::move(observer)); }
+  Connection observe(std::function<void(const std::string&)> observer) { return observers_.connect(std::move(observer)); }
   const std::vector<std::string>& lines() const { return lines_; }
 
  private:
   bool quiet_ = false;
   std::vector<std::string> lines_;
-  std::vector<std::function<void(const std::string&)>> observers_;
+  Signal<const std::string&> observers_;
 };
 
 // A readable multi-line rendering of a table: keys sorted, nested tables indented.

@@ -1,6 +1,6 @@
 #include "platform/events.hpp"
 
-#include <algorithm>
+#include <utility>
 
 namespace platform {
 
@@ -15,19 +15,8 @@ EventBus::EventBus(const Clock& clock) : clock_(clock) {}
 
 EventBus::~EventBus() = default;
 
-ListenerId EventBus::listen(const std::string& name, Listener listener) {
-  const ListenerId id{nextId_++};
-  listeners_[name].push_back({id.id, std::make_shared<Listener>(std::move(listener))});
-  return id;
-}
-
-void EventBus::stopListening(const std::string& name, ListenerId id) {
-  auto it = listeners_.find(name);
-  if (it == listeners_.end()) return;
-  auto& entries = it->second;
-  entries.erase(std::remove_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == id.id; }),
-                entries.end());
-  if (entries.empty()) listeners_.erase(it);
+Connection EventBus::listen(const std::string& name, Listener listener) {
+  return listeners_[name].connect(std::move(listener));
 }
 
 void EventBus::post(const std::string& name, const Fields& fields) {
@@ -36,21 +25,10 @@ void EventBus::post(const std::string& name, const Fields& fields) {
   if (time != fields.end())
     if (const auto* t = std::get_if<double>(&time->second)) event.time = *t;
 
-  if (observer_) observer_(event);
-
+  observers_.emit(event);
+  // A name keeps its signal once listened to, so a delivery never loses its listeners midway.
   auto it = listeners_.find(name);
-  if (it == listeners_.end()) return;
-  // The listeners of this moment; each is checked again before its call, since an earlier
-  // one may have stopped it.
-  const std::vector<Entry> snapshot = it->second;
-  for (const Entry& entry : snapshot) {
-    auto now = listeners_.find(name);
-    if (now == listeners_.end()) return;
-    const auto& live = now->second;
-    const bool stillListening = std::any_of(live.begin(), live.end(), [&](const Entry& e) { return e.id == entry.id; });
-    if (!stillListening) continue;
-    (*entry.call)(event);
-  }
+  if (it != listeners_.end()) it->second.emit(event);
 }
 
 std::size_t EventBus::listenerCount(const std::string& name) const {
@@ -58,31 +36,6 @@ std::size_t EventBus::listenerCount(const std::string& name) const {
   return it == listeners_.end() ? 0 : it->second.size();
 }
 
-Subscription::Subscription(EventBus& bus, std::string name, Listener listener)
-    : bus_(&bus), name_(std::move(name)), id_(bus.listen(name_, std::move(listener))) {}
-
-Subscription::Subscription(Subscription&& other) noexcept
-    : bus_(other.bus_), name_(std::move(other.name_)), id_(other.id_) {
-  other.bus_ = nullptr;
-  other.id_ = {};
-}
-
-Subscription& Subscription::operator=(Subscription&& other) noexcept {
-  if (this != &other) {
-    reset();
-    bus_ = other.bus_;
-    name_ = std::move(other.name_);
-    id_ = other.id_;
-    other.bus_ = nullptr;
-    other.id_ = {};
-  }
-  return *this;
-}
-
-void Subscription::reset() {
-  if (bus_) bus_->stopListening(name_, id_);
-  bus_ = nullptr;
-  id_ = {};
-}
+Connection EventBus::observe(Listener observer) { return observers_.connect(std::move(observer)); }
 
 }  // namespace platform

@@ -1,15 +1,13 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <variant>
-#include <vector>
 
 #include "platform/clock.hpp"
 #include "platform/display.hpp"
+#include "platform/signal.hpp"
 
 namespace platform {
 
@@ -38,53 +36,25 @@ struct Event {
 
 using Listener = std::function<void(const Event&)>;
 
-struct ListenerId {
-  std::uint64_t id = 0;
-  explicit operator bool() const { return id != 0; }
-};
-
 // Application-wide events by name, delivered inside the poster's call. A listener added during
-// a delivery hears the next post; one removed during a delivery is not called again.
+// a delivery hears the next post; one disconnected during a delivery is not called again.
 class EventBus {
  public:
   explicit EventBus(const Clock& clock);
   ~EventBus();
-  ListenerId listen(const std::string& name, Listener listener);
-  void stopListening(const std::string& name, ListenerId id);
+  EventBus(const EventBus&) = delete;
+  EventBus& operator=(const EventBus&) = delete;
+  Connection listen(const std::string& name, Listener listener);
   // `time` in fields (a number) overrides the post's time.
   void post(const std::string& name, const Fields& fields = {});
   std::size_t listenerCount(const std::string& name) const;
-  // Sees every post before its listeners do (used by traces).
-  void setObserver(std::function<void(const Event&)> observer) { observer_ = std::move(observer); }
+  // Observers see every post, of any name, before its listeners do (traces, tests).
+  Connection observe(Listener observer);
 
  private:
-  struct Entry {
-    std::uint64_t id;
-    std::shared_ptr<Listener> call;
-  };
   const Clock& clock_;
-  std::map<std::string, std::vector<Entry>> listeners_;
-  std::uint64_t nextId_ = 1;
-  std::function<void(const Event&)> observer_;
-};
-
-// Stops listening when it goes away.
-class Subscription {
- public:
-  Subscription() = default;
-  Subscription(EventBus& bus, std::string name, Listener listener);
-  ~Subscription() { reset(); }
-  Subscription(Subscription&& other) noexcept;
-  Subscription& operator=(Subscription&& other) noexcept;
-  Subscription(const Subscription&) = delete;
-  Subscription& operator=(const Subscription&) = delete;
-  void reset();
-  bool active() const { return bus_ != nullptr; }
-
- private:
-  EventBus* bus_ = nullptr;
-  std::string name_;
-  ListenerId id_;
+  std::map<std::string, Signal<const Event&>> listeners_;
+  Signal<const Event&> observers_;
 };
 
 }  // namespace platform

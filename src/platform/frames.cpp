@@ -40,24 +40,4 @@ void FrameCalls::step() {
   }
 }
 
-std::uint64_t FrameListeners::add(Listener listener) {
-  const std::uint64_t id = nextId_++;
-  entries_.push_back({id, std::make_shared<Listener>(std::move(listener))});
-  return id;
-}
-
-void FrameListeners::remove(std::uint64_t id) {
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == id; }),
-                 entries_.end());
-}
-
-void FrameListeners::deliver(double nowMs) {
-  // Those listening now; one added during delivery hears the next frame, one removed is skipped.
-  const std::vector<Entry> snapshot = entries_;
-  for (const Entry& entry : snapshot) {
-    const bool live = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == entry.id; });
-    if (live) (*entry.call)(nowMs);
-  }
-}
-
 }  // namespace platform

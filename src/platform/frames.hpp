@@ -2,10 +2,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.hpp"
+#include "platform/signal.hpp"
 
 namespace platform {
 
@@ -35,17 +36,11 @@ class FrameCalls {
 class FrameListeners {
  public:
   using Listener = std::function<void(double nowMs)>;
-  std::uint64_t add(Listener listener);
-  void remove(std::uint64_t id);
-  void deliver(double nowMs);
+  Connection add(Listener listener) { return listeners_.connect(std::move(listener)); }
+  void deliver(double nowMs) const { listeners_.emit(nowMs); }
 
  private:
-  struct Entry {
-    std::uint64_t id;
-    std::shared_ptr<Listener> call;  // shared: a listener may remove itself while it runs
-  };
-  std::vector<Entry> entries_;
-  std::uint64_t nextId_ = 1;
+  Signal<double> listeners_;
 };
 
 }  // namespace platform

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
+#include <utility>
+
+#include "platform/signal.hpp"
 
 namespace platform {
 
@@ -15,27 +16,19 @@ struct KeyEvent {
   KeyPhase phase = KeyPhase::down;
 };
 
-// Application-wide key listeners. A listener returns true to mark the key handled, which
-// suppresses the system's own action (for "back": leaving the application). Every listener
-// sees every key, in the order they started listening; one added during a delivery hears
-// the next key, one removed during a delivery hears nothing more.
+// Application-wide key listeners, asked in the order they started listening. A listener
+// returns true to claim the key: those after it do not hear it, and the system's own action
+// (for "back": leaving the application) does not happen. One added during a delivery hears
+// the next key, one disconnected during a delivery hears nothing more.
 class Keys {
  public:
   using Listener = std::function<bool(const KeyEvent&)>;
-  std::uint64_t listen(Listener listener);
-  void stopListening(std::uint64_t id);
-  // Returns whether a listener handled the key.
-  bool deliver(const KeyEvent& event);
+  Connection listen(Listener listener) { return listeners_.connect(std::move(listener)); }
+  // Returns whether a listener claimed the key.
+  bool deliver(const KeyEvent& event) const { return listeners_.emit(event); }
 
  private:
-  struct Entry {
-    std::uint64_t id;
-    Listener call;
-    bool removed = false;
-  };
-  std::vector<Entry> entries_;
-  std::uint64_t nextId_ = 1;
-  int delivering_ = 0;  // nesting depth; removed entries are erased only at depth 0
+  ClaimSignal<const KeyEvent&> listeners_;
 };
 
 }  // namespace platform

@@ -25,6 +25,42 @@ const char* toString(Effect effect) {
   return "none";
 }
 
+const char* toString(SceneNotice notice) {
+  switch (notice) {
+    case SceneNotice::create:
+      return "create";
+    case SceneNotice::willEnter:
+      return "willEnter";
+    case SceneNotice::didEnter:
+      return "didEnter";
+    case SceneNotice::willExit:
+      return "willExit";
+    case SceneNotice::didExit:
+      return "didExit";
+    case SceneNotice::destroy:
+      return "destroy";
+  }
+  return "create";
+}
+
+const char* toString(SceneOpKind kind) {
+  switch (kind) {
+    case SceneOpKind::gotoScene:
+      return "goto";
+    case SceneOpKind::showOverlay:
+      return "showOverlay";
+    case SceneOpKind::hideOverlay:
+      return "hideOverlay";
+    case SceneOpKind::remove:
+      return "remove";
+    case SceneOpKind::notify:
+      return "notify";
+    case SceneOpKind::ignored:
+      return "ignored";
+  }
+  return "notify";
+}
+
 namespace {
 
 struct Pose {
@@ -90,42 +126,51 @@ struct SceneManager::Impl {
   EntryPtr overlay;
   std::vector<TransitionPtr> running;
   std::vector<std::unique_ptr<Scene>> retired;
-  std::function<void(const SceneOp&)> observer;
+  Signal<const SceneOp&> observers;
   Ref<Rect> shield;
   std::set<int> heldTouches;
 
   double width() const { return edges.right - edges.left; }
   double height() const { return edges.bottom - edges.top; }
 
-  void observe(SceneOp op) const {
-    if (observer) observer(op);
+  void request(SceneOpKind kind, const std::string& name, Effect effect = Effect::none, double timeMs = 0,
+               const SceneParams& params = {}) const {
+    observers.emit({kind, name, effect, timeMs, params, SceneNotice::create, ""});
   }
-  void ignored(const std::string& name, const char* why) const { observe({"ignored", name, Effect::none, 0, {}, why}); }
+  void ignored(const std::string& name, const char* why) const {
+    observers.emit({SceneOpKind::ignored, name, Effect::none, 0, {}, SceneNotice::create, why});
+  }
 
   EntryPtr find(const std::string& name) const {
     auto it = scenes.find(name);
     return it == scenes.end() ? nullptr : it->second;
   }
 
-  void notify(const EntryPtr& e, const char* what, const SceneParams* params = nullptr) {
+  void notify(const EntryPtr& e, SceneNotice notice, const SceneParams* params = nullptr) {
     if (!e || e->gone) return;
-    observe({"notify", e->name, Effect::none, 0, params ? *params : SceneParams{}, what});
+    observers.emit({SceneOpKind::notify, e->name, Effect::none, 0, params ? *params : SceneParams{}, notice, ""});
     Scene& scene = *e->scene;
-    const std::string w = what;
-    if (w == "willExit") e->owesDidExit = true;
-    if (w == "didExit") e->owesDidExit = false;
-    if (w == "create") {
-      scene.create(params ? *params : SceneParams{});
-    } else if (w == "willEnter") {
-      scene.willEnter();
-    } else if (w == "didEnter") {
-      scene.didEnter();
-    } else if (w == "willExit") {
-      scene.willExit();
-    } else if (w == "didExit") {
-      scene.didExit();
-    } else if (w == "destroy") {
-      scene.destroy();
+    switch (notice) {
+      case SceneNotice::create:
+        scene.create(params ? *params : SceneParams{});
+        break;
+      case SceneNotice::willEnter:
+        scene.willEnter();
+        break;
+      case SceneNotice::didEnter:
+        scene.didEnter();
+        break;
+      case SceneNotice::willExit:
+        e->owesDidExit = true;
+        scene.willExit();
+        break;
+      case SceneNotice::didExit:
+        e->owesDidExit = false;
+        scene.didExit();
+        break;
+      case SceneNotice::destroy:
+        scene.destroy();
+        break;
     }
   }
 
@@ -197,14 +242,14 @@ struct SceneManager::Impl {
     entry->scene->view_ = Ref<Group>(&view);
     scenes[name] = entry;
     raiseShield();
-    notify(entry, "create", &params);
+    notify(entry, SceneNotice::create, &params);
     return entry;
   }
 
   void destroy(const EntryPtr& e) {
     if (!e || e->dying) return;
     e->dying = true;
-    notify(e, "destroy");
+    notify(e, SceneNotice::destroy);
     e->gone = true;
     auto it = scenes.find(e->name);
     if (it != scenes.end() && it->second == e) scenes.erase(it);
@@ -334,7 +379,7 @@ struct SceneManager::Impl {
   // --- requests ---
 
   void gotoScene(const std::string& name, Effect effect, double timeMs, const SceneParams& params) {
-    observe({"goto", name, effect, timeMs, params, ""});
+    request(SceneOpKind::gotoScene, name, effect, timeMs, params);
     if (catalogue.count(name) == 0) return ignored(name, "unknown");
     // Asked again for the scene being entered (the splash tapped twice): its effect goes on.
     if (current && current->name == name) return ignored(name, "current");
@@ -373,15 +418,15 @@ struct SceneManager::Impl {
 
     std::vector<std::function<void()>> before;
     std::vector<std::function<void()>> after;
-    if (prev) before.emplace_back([this, prev] { notify(prev, "willExit"); });
-    if (over) before.emplace_back([this, over] { notify(over, "willExit"); });
-    before.emplace_back([this, next] { notify(next, "willEnter"); });
-    if (prev) after.emplace_back([this, prev] { notify(prev, "didExit"); });
+    if (prev) before.emplace_back([this, prev] { notify(prev, SceneNotice::willExit); });
+    if (over) before.emplace_back([this, over] { notify(over, SceneNotice::willExit); });
+    before.emplace_back([this, next] { notify(next, SceneNotice::willEnter); });
+    if (prev) after.emplace_back([this, prev] { notify(prev, SceneNotice::didExit); });
     if (over) {
-      after.emplace_back([this, over] { notify(over, "didExit"); });
+      after.emplace_back([this, over] { notify(over, SceneNotice::didExit); });
       after.emplace_back([this, over] { destroy(over); });
     }
-    after.emplace_back([this, next] { notify(next, "didEnter"); });
+    after.emplace_back([this, next] { notify(next, SceneNotice::didEnter); });
     start(effect, timeMs, std::move(moves), {prev, over, next}, std::move(before), std::move(after));
   }
 
@@ -392,13 +437,13 @@ struct SceneManager::Impl {
       finishInvolving(old);
       if (overlay != old) continue;
       overlay = nullptr;
-      start(Effect::none, 0, {}, {old}, {[this, old] { notify(old, "willExit"); }},
-            {[this, old] { notify(old, "didExit"); }, [this, old] { destroy(old); }});
+      start(Effect::none, 0, {}, {old}, {[this, old] { notify(old, SceneNotice::willExit); }},
+            {[this, old] { notify(old, SceneNotice::didExit); }, [this, old] { destroy(old); }});
     }
   }
 
   void showOverlay(const std::string& name, Effect effect, double timeMs) {
-    observe({"showOverlay", name, effect, timeMs, {}, ""});
+    request(SceneOpKind::showOverlay, name, effect, timeMs);
     if (catalogue.count(name) == 0) return ignored(name, "unknown");
     if (overlay && overlay->name == name) return ignored(name, "current");
     if (EntryPtr existing = find(name)) {
@@ -417,12 +462,12 @@ struct SceneManager::Impl {
 
     std::vector<Move> moves;
     if (Group* view = entry->scene->view_.get()) moves.push_back({Ref<Group>(view), enterFrom(effect), Pose{}, false});
-    start(effect, timeMs, std::move(moves), {entry}, {[this, entry] { notify(entry, "willEnter"); }},
-          {[this, entry] { notify(entry, "didEnter"); }});
+    start(effect, timeMs, std::move(moves), {entry}, {[this, entry] { notify(entry, SceneNotice::willEnter); }},
+          {[this, entry] { notify(entry, SceneNotice::didEnter); }});
   }
 
   void hideOverlay(Effect effect, double timeMs) {
-    observe({"hideOverlay", overlay ? overlay->name : "", effect, timeMs, {}, ""});
+    request(SceneOpKind::hideOverlay, overlay ? overlay->name : "", effect, timeMs);
     if (!overlay) return ignored("", "noOverlay");
     EntryPtr o = overlay;
     // An overlay still entering has arrived before it leaves.
@@ -434,12 +479,12 @@ struct SceneManager::Impl {
     if (Group* view = o->scene->view_.get()) {
       moves.push_back({Ref<Group>(view), Pose{view->x, view->y, view->alpha}, hideTo(effect), false});
     }
-    start(effect, timeMs, std::move(moves), {o}, {[this, o] { notify(o, "willExit"); }},
-          {[this, o] { notify(o, "didExit"); }, [this, o] { destroy(o); }});
+    start(effect, timeMs, std::move(moves), {o}, {[this, o] { notify(o, SceneNotice::willExit); }},
+          {[this, o] { notify(o, SceneNotice::didExit); }, [this, o] { destroy(o); }});
   }
 
   void removeScene(const std::string& name) {
-    observe({"remove", name, Effect::none, 0, {}, ""});
+    request(SceneOpKind::remove, name);
     EntryPtr e = find(name);
     if (!e) return ignored(name, "absent");
     if (e == overlay || e == current) {
@@ -451,12 +496,12 @@ struct SceneManager::Impl {
       if (wasCurrent) current = nullptr;
       std::vector<Move> moves;
       if (Group* view = e->scene->view_.get()) moves.push_back({Ref<Group>(view), Pose{}, Pose{}, wasCurrent});
-      start(Effect::none, 0, std::move(moves), {e}, {[this, e] { notify(e, "willExit"); }},
-            {[this, e] { notify(e, "didExit"); }, [this, e] { destroy(e); }});
+      start(Effect::none, 0, std::move(moves), {e}, {[this, e] { notify(e, SceneNotice::willExit); }},
+            {[this, e] { notify(e, SceneNotice::didExit); }, [this, e] { destroy(e); }});
       return;
     }
     // Removed while it leaves (from its own willExit, say): it still hears that it has gone.
-    if (e->owesDidExit) notify(e, "didExit");
+    if (e->owesDidExit) notify(e, SceneNotice::didExit);
     destroy(e);
   }
 
@@ -529,6 +574,8 @@ bool SceneManager::blockingTouches() const { return impl_->shield.onStage(); }
 
 void SceneManager::step() { impl_->step(); }
 
-void SceneManager::setObserver(std::function<void(const SceneOp&)> observer) { impl_->observer = std::move(observer); }
+Connection SceneManager::observe(std::function<void(const SceneOp&)> observer) {
+  return impl_->observers.connect(std::move(observer));
+}
 
 }  // namespace platform

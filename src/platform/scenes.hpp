@@ -10,6 +10,7 @@
 #include "platform/clock.hpp"
 #include "platform/device.hpp"
 #include "platform/display.hpp"
+#include "platform/signal.hpp"
 
 namespace platform {
 
@@ -49,20 +50,29 @@ class Scene {
   Ref<Group> view_;
 };
 
+// The moments a scene hears about, named as its handlers are.
+enum class SceneNotice { create, willEnter, didEnter, willExit, didExit, destroy };
+const char* toString(SceneNotice notice);
+
+// gotoScene, showOverlay, hideOverlay, remove: a request, as made.
+// notify: a notification sent to scene `name`.
+// ignored: the request just reported was dropped.
+enum class SceneOpKind { gotoScene, showOverlay, hideOverlay, remove, notify, ignored };
+// As traces name them: "goto", "showOverlay", "hideOverlay", "remove", "notify", "ignored".
+const char* toString(SceneOpKind kind);
+
 // One request or notification, as a trace records it.
 struct SceneOp {
-  // "goto", "showOverlay", "hideOverlay", "remove": a request, as made.
-  // "notify": a notification sent to scene `name`; `what` is "create", "willEnter", ...
-  // "ignored": the request just reported was dropped; `what` says why: "unknown" (no such
-  //   scene in the catalogue), "current" (already shown or being entered), "overlay" (a go-to
-  //   to a shown overlay), "fullScene" (an overlay request for a full scene), "noOverlay"
-  //   (nothing to hide), "absent" (nothing to remove).
-  std::string op;
+  SceneOpKind op = SceneOpKind::notify;
   std::string name;
   Effect effect = Effect::none;
   double time = 0;
   SceneParams params;
-  std::string what;
+  SceneNotice notice = SceneNotice::create;  // for notify
+  // For ignored: "unknown" (no such scene in the catalogue), "current" (already shown or being
+  // entered), "overlay" (a go-to to a shown overlay), "fullScene" (an overlay request for a
+  // full scene), "noOverlay" (nothing to hide), "absent" (nothing to remove).
+  std::string why;
 };
 
 // Runs the scenes: one current full scene, at most one modal overlay above it.
@@ -93,7 +103,7 @@ struct SceneOp {
 //   didExit and destroy, then the new one is created and enters.
 // - Removing the current scene or overlay sends its hide notifications first; removing a scene
 //   that is not shown only destroys it. A scene may remove itself in any of its handlers.
-// - Unknown names are a fault of the build: nothing happens, the observer hears "ignored".
+// - Unknown names are a fault of the build: nothing happens, observers hear "ignored".
 // - Scene objects that were removed are deleted in the next step(), never while one of their
 //   handlers may still be running.
 // Every request made from inside a notification is handled at once, in the order made.
@@ -130,7 +140,8 @@ class SceneManager {
 
   // Advances the effects; called once per frame.
   void step();
-  void setObserver(std::function<void(const SceneOp&)> observer);
+  // Observers see every request and notification as it happens (traces, tests).
+  Connection observe(std::function<void(const SceneOp&)> observer);
 
  private:
   struct Impl;

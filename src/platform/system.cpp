@@ -94,7 +94,7 @@ void System::requestExit() {
 
 void System::record(SystemOp op) {
   log_.push_back(op);
-  if (auto observer = observer_) observer(op);
+  observers_.emit(op);
 }
 
 void System::buildPanel() {

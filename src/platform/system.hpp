@@ -3,9 +3,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/display.hpp"
+#include "platform/signal.hpp"
 
 namespace platform {
 
@@ -49,7 +51,8 @@ class System {
   bool exitRequested() const { return exitRequested_; }
 
   const std::vector<SystemOp>& log() const { return log_; }
-  void setObserver(std::function<void(const SystemOp&)> observer) { observer_ = std::move(observer); }
+  // Observers see each operation as it is logged (traces, tests).
+  Connection observe(std::function<void(const SystemOp&)> observer) { return observers_.connect(std::move(observer)); }
 
  private:
   struct Alert {
@@ -69,7 +72,7 @@ class System {
   std::optional<Alert> alert_;
   bool exitRequested_ = false;
   std::vector<SystemOp> log_;
-  std::function<void(const SystemOp&)> observer_;
+  Signal<const SystemOp&> observers_;
 };
 
 }  // namespace platform

@@ -37,10 +37,8 @@ Game::Game(platform::App& app) : app_(app) {
   const auto& insets = app.device().safeInsets();
   visibleWidth = e.right - e.left;
   safeVisibleHeight = (e.bottom - e.top) - (insets.top + insets.bottom);
-  onFlippedCard_ =
-      platform::Subscription(app.events(), "onFlippedCard", [this](const platform::Event& ev) { onFlippedCard(ev); });
-  onGameOver_ =
-      platform::Subscription(app.events(), "onGameOver", [this](const platform::Event& ev) { onGameOver(ev); });
+  onFlippedCard_ = app.events().listen("onFlippedCard", [this](const platform::Event& ev) { onFlippedCard(ev); });
+  onGameOver_ = app.events().listen("onGameOver", [this](const platform::Event& ev) { onGameOver(ev); });
   huds(app);
 
   auto sheet = std::make_shared<platform::ImageSheet>(starSheet::getSheet());

@@ -72,8 +72,8 @@ class Game {
   void onMenu();
   void stopCountdown();
   platform::App& app_;
-  platform::Subscription onFlippedCard_;
-  platform::Subscription onGameOver_;
+  platform::Connection onFlippedCard_;
+  platform::Connection onGameOver_;
 };
 
 // The board module, loaded when first asked for (the play screen's first creation).

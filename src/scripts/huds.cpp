@@ -29,7 +29,7 @@ void Huds::create(LayerGroup& layers, int duration) {
   };
   currentScore = 0;
   matchesText = &make(platform::TextAlign::right, s.edges.right - 20);
-  onScore_ = platform::Subscription(app_.events(), "onScore", [this](const platform::Event&) {
+  onScore_ = app_.events().listen("onScore", [this](const platform::Event&) {
     ++currentScore;
     show();
   });
@@ -61,7 +61,7 @@ void Huds::destroy(bool stopOnly) {
     lastTimer = {};
   }
   if (stopOnly) return;
-  onScore_.reset();
+  onScore_.disconnect();
   if (matchesText) matchesText->removeSelf();
   if (timeLeftText) timeLeftText->removeSelf();
   matchesText = {};

@@ -33,7 +33,7 @@ class Huds {
   platform::App& app_;
   double safeVisibleHeight_;
   platform::Ref<LayerGroup> layers_;
-  platform::Subscription onScore_;
+  platform::Connection onScore_;
 };
 
 Huds& huds(platform::App& app);

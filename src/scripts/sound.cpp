@@ -8,7 +8,7 @@ Sound::Sound(platform::App& app) : app_(app) {
   auto& s = shared(app);
   s.sfxEn = true;
   s.sTrackEn = false;
-  onSFX_ = platform::Subscription(app.events(), "onSFX", [this](const platform::Event& e) { onSFX(e); });
+  onSFX_ = app.events().listen("onSFX", [this](const platform::Event& e) { onSFX(e); });
 }
 
 void Sound::init() {

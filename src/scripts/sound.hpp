@@ -28,7 +28,7 @@ class Sound {
   void onSFX(const platform::Event& event);
   platform::App& app_;
   platform::SoundHandle track_;
-  platform::Subscription onSFX_;
+  platform::Connection onSFX_;
 };
 
 // Loads the module on the first call; start-up makes that call after the event bus exists.

@@ -18,11 +18,12 @@ std::string number(double v) {
 
 std::string describe(const platform::SceneOp& op) {
   const std::string effect = std::string(" ") + platform::toString(op.effect) + " " + number(op.time);
-  if (op.op == "notify") return op.name + "." + op.what;
-  if (op.op == "ignored") return "ignored " + op.name + " " + op.what;
-  if (op.op == "remove") return "remove " + op.name;
-  std::string text = op.op + " " + op.name + effect;
-  if (op.op == "goto" && !op.params.is_null()) text += " " + op.params.dump();
+  using Kind = platform::SceneOpKind;
+  if (op.op == Kind::notify) return op.name + "." + platform::toString(op.notice);
+  if (op.op == Kind::ignored) return "ignored " + op.name + " " + op.why;
+  if (op.op == Kind::remove) return "remove " + op.name;
+  std::string text = platform::toString(op.op) + (" " + op.name) + effect;
+  if (op.op == Kind::gotoScene && !op.params.is_null()) text += " " + op.params.dump();
   return text;
 }
 
@@ -65,14 +66,14 @@ Session::Session(Setup setup)
   app.console().setQuiet(true);
   app.ads().setMode(setup.ads);
   app.ads().setLoadDelay(setup.adLoadMs);
-  app.scenes().setObserver([this](const platform::SceneOp& op) { record(describe(op)); });
-  app.events().setObserver(
-      [this](const platform::Event& e) { record(e.name == "onSFX" ? "sfx " + e.text("sfx") : "event " + e.name); });
-  app.console().addObserver([this](const std::string& line) { record("console " + line); });
-  app.audio().addObserver([this](const platform::AudioOp& op) { record(describe(op)); });
-  app.ads().setObserver([this](const platform::AdOp& op) { record(describe(op)); });
-  app.system().setObserver(
-      [this](const platform::SystemOp& op) { record("system " + op.op + (op.mode.empty() ? "" : " " + op.mode)); });
+  observing_.push_back(app.scenes().observe([this](const platform::SceneOp& op) { record(describe(op)); }));
+  observing_.push_back(app.events().observe(
+      [this](const platform::Event& e) { record(e.name == "onSFX" ? "sfx " + e.text("sfx") : "event " + e.name); }));
+  observing_.push_back(app.console().observe([this](const std::string& line) { record("console " + line); }));
+  observing_.push_back(app.audio().observe([this](const platform::AudioOp& op) { record(describe(op)); }));
+  observing_.push_back(app.ads().observe([this](const platform::AdOp& op) { record(describe(op)); }));
+  observing_.push_back(app.system().observe(
+      [this](const platform::SystemOp& op) { record("system " + op.op + (op.mode.empty() ? "" : " " + op.mode)); }));
   startup(app);
 }
 

@@ -69,6 +69,7 @@ class Session {
 
  private:
   void record(std::string text);
+  std::vector<platform::Connection> observing_;  // after the log they write to, so they go first
 };
 
 // The title and play screens' backdrop: the sky gradient, then a 768 by 650 picture whose top

@@ -282,7 +282,8 @@ TEST_F(ScriptedRun, ARecordingReplaysToTheSameTrace) {
   {
     Session live(settings, assetDir(nullptr), d.string(), (d / "live.jsonl").string());
     Recorder recorder(script, live.app().device().profile(), 11);
-    live.app().setInputObserver([&](const platform::Input& in) { recorder.input(in, live.app().frameNumber()); });
+    const platform::Connection recording =
+        live.app().observeInput([&](const platform::Input& in) { recorder.input(in, live.app().frameNumber()); });
     live.runner().setAfterFrame([&](platform::App& app) { recorder.frameRan(app.frameNumber()); });
     live.start();
     live.frames(97);

@@ -33,10 +33,7 @@ class Ads : public ::testing::Test {
   Timers timers{clock};
   TouchDispatcher touch{stage};
   AdService ads{stage, timers};
-
-  Ads() {
-    ads.setObserver([this](const AdOp& op) { ops.push_back(op); });
-  }
+  Connection observing = ads.observe([this](const AdOp& op) { ops.push_back(op); });
 
   void init(const std::string& sdkKey = key) {
     ads.init([this](const AdEvent& e) { hear(e); }, {sdkKey, false});

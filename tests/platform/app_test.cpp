@@ -31,7 +31,7 @@ TEST_F(EngineTest, OneIterationRunsInputTimersThenThePerFramePhase) {
     order.emplace_back("touch");
     return true;
   };
-  app.keys().listen([&](const KeyEvent&) {
+  const Connection key = app.keys().listen([&](const KeyEvent&) {
     order.emplace_back("key");
     return true;
   });
@@ -39,7 +39,8 @@ TEST_F(EngineTest, OneIterationRunsInputTimersThenThePerFramePhase) {
   app.tweens().to(target,
                   {.alpha = 0.5, .time = 0, .onComplete = [&](DisplayObject&) { order.emplace_back("tween"); }});
   app.frameCalls().after(1.0 / 30, [&] { order.emplace_back("frame call"); });
-  app.frameListeners().add([&](double t) { order.push_back("frame listener " + std::to_string(t == app.now())); });
+  const Connection frame =
+      app.frameListeners().add([&](double t) { order.push_back("frame listener " + std::to_string(t == app.now())); });
   runner.key("volumeDown", KeyPhase::down);
   runner.touch(TouchPhase::began, 300, 512);
   runner.step();
@@ -63,7 +64,7 @@ TEST_F(EngineTest, ATimerArmedByATouchCountsFromThatFrame) {
 
 TEST_F(EngineTest, InputQueuedDuringAFrameWaitsForTheNext) {
   std::vector<int> frames;
-  app.keys().listen([&](const KeyEvent& e) {
+  const Connection key = app.keys().listen([&](const KeyEvent& e) {
     frames.push_back(app.frameNumber());
     if (e.phase == KeyPhase::down) runner.key("volumeUp", KeyPhase::up);
     return true;
@@ -79,10 +80,11 @@ TEST_F(EngineTest, RemovedObjectsAreDestroyedAtTheEndOfTheFrame) {
   probe.x = 300;
   probe.y = 512;
   bool destroyedDuringFrame = true;
+  Connection frame;
   probe.touchHandler = [&](TouchEvent& e) {
     e.target->removeSelf();
     app.collect();  // a handler on a removed object may ask for a collection
-    app.frameListeners().add([&](double) { destroyedDuringFrame = destroyed; });
+    frame = app.frameListeners().add([&](double) { destroyedDuringFrame = destroyed; });
     return true;
   };
   runner.touch(TouchPhase::began, 300, 512);
@@ -120,12 +122,12 @@ TEST_F(EngineTest, ATimerOrTweenOutlivingItsObjectFindsItGone) {
 TEST_F(EngineTest, ListenersRemovingObjectsAndEachOtherDuringAFrameAreSafe) {
   auto& group = app.stage().add<Group>();
   for (int i = 0; i < 5; ++i) app.tweens().to(group.add<Rect>(1, 1), {.x = 10, .time = 1000});
-  std::uint64_t first = 0;
+  Connection first;
   first = app.frameListeners().add([&](double) {
     group.removeSelf();
-    app.frameListeners().remove(first);
+    first.disconnect();
   });
-  app.frameListeners().add([&](double) { app.tweens().cancelAll(); });
+  const Connection second = app.frameListeners().add([&](double) { app.tweens().cancelAll(); });
   runner.step(3);
   EXPECT_EQ(app.tweens().runningCount(), 0U);
 }
@@ -155,7 +157,7 @@ TEST_F(EngineTest, TheBackKeyLeavesUnlessHandledAndClosesAnAlertFirst) {
     headless::Runner r;
     r.app().console().setQuiet(true);
     bool listenerCalled = false;
-    r.app().keys().listen([&](const KeyEvent&) {
+    const Connection key = r.app().keys().listen([&](const KeyEvent&) {
       listenerCalled = true;
       return c.handled;
     });

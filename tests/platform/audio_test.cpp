@@ -136,7 +136,7 @@ TEST_F(AudioTest, PausingAnIdleOrUnknownChannelIsRecordedAndGoesNoFurther) {
 
 TEST_F(AudioTest, ObserversSeeEveryOperation) {
   std::vector<std::string> seen;
-  audio.addObserver([&](const AudioOp& op) { seen.push_back(op.op); });
+  const Connection observing = audio.observe([&](const AudioOp& op) { seen.push_back(op.op); });
   audio.play(click);
   audio.pause(2);
   audio.resume(2);

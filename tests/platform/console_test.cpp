@@ -11,7 +11,7 @@ namespace {
 TEST(ConsoleTest, PrintsWholeLinesKeepsThemAndTellsObservers) {
   Console console;
   std::vector<std::string> observed;
-  console.addObserver([&](const std::string& line) { observed.push_back(line); });
+  const Connection observing = console.observe([&](const std::string& line) { observed.push_back(line); });
   ::testing::internal::CaptureStdout();
   console.print("Ad COUNT = 2");
   console.print("");
@@ -25,7 +25,7 @@ TEST(ConsoleTest, QuietWritesNothingButObserversStillSeeEachLine) {
   Console console;
   console.setQuiet(true);
   int observed = 0;
-  console.addObserver([&](const std::string&) { ++observed; });
+  const Connection observing = console.observe([&](const std::string&) { ++observed; });
   ::testing::internal::CaptureStdout();
   console.print("hidden");
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");

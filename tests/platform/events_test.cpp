@@ -18,7 +18,7 @@ class EventsTest : public ::testing::Test {
 
 TEST_F(EventsTest, AListenerReceivesTheNameTheTimeAndACopyOfTheFields) {
   std::vector<Event> heard;
-  bus.listen("onSFX", [&](const Event& e) { heard.push_back(e); });
+  const Connection listening = bus.listen("onSFX", [&](const Event& e) { heard.push_back(e); });
   Fields fields{{"sfx", std::string("click")}};
   bus.post("onSFX", fields);
   bus.post("onScore");
@@ -33,7 +33,7 @@ TEST_F(EventsTest, AListenerReceivesTheNameTheTimeAndACopyOfTheFields) {
 
 TEST_F(EventsTest, ANumericTimeFromThePosterIsKept) {
   std::vector<double> times;
-  bus.listen("e", [&](const Event& e) { times.push_back(e.time); });
+  const Connection listening = bus.listen("e", [&](const Event& e) { times.push_back(e.time); });
   bus.post("e", {{"time", 12.0}});
   bus.post("e", {{"time", std::string("soon")}});  // not a number: the post's own time
   EXPECT_EQ(times, (std::vector<double>{12.0, 233.5}));
@@ -41,23 +41,23 @@ TEST_F(EventsTest, ANumericTimeFromThePosterIsKept) {
 
 TEST_F(EventsTest, ListenersOfANameAreCalledInTheOrderTheyListened) {
   std::vector<int> order;
-  bus.listen("e", [&](const Event&) { order.push_back(1); });
-  bus.listen("other", [&](const Event&) { order.push_back(99); });
-  bus.listen("e", [&](const Event&) { order.push_back(2); });
+  const Connection first = bus.listen("e", [&](const Event&) { order.push_back(1); });
+  const Connection other = bus.listen("other", [&](const Event&) { order.push_back(99); });
+  const Connection second = bus.listen("e", [&](const Event&) { order.push_back(2); });
   bus.post("e");
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
   EXPECT_EQ(bus.listenerCount("e"), 2U);
   EXPECT_EQ(bus.listenerCount("nobody"), 0U);
 }
 
-TEST_F(EventsTest, StopListeningWithAnUnknownIdOrNameDoesNothing) {
+TEST_F(EventsTest, DisconnectingAnEmptyOrAnotherNamesConnectionDoesNothing) {
   int heard = 0;
-  auto id = bus.listen("e", [&](const Event&) { ++heard; });
-  bus.stopListening("e", ListenerId{});
-  bus.stopListening("f", id);
+  Connection id = bus.listen("e", [&](const Event&) { ++heard; });
+  Connection{}.disconnect();
+  bus.listen("f", [](const Event&) {}).disconnect();
   bus.post("e");
-  bus.stopListening("e", id);
-  bus.stopListening("e", id);
+  id.disconnect();
+  id.disconnect();
   bus.post("e");
   EXPECT_EQ(heard, 1);
 }
@@ -65,9 +65,9 @@ TEST_F(EventsTest, StopListeningWithAnUnknownIdOrNameDoesNothing) {
 TEST_F(EventsTest, AListenerThatStopsItselfKeepsItsClosureUntilItReturns) {
   auto text = std::make_shared<std::string>("alive");
   std::vector<std::string> seen;
-  ListenerId self;
+  Connection self;
   self = bus.listen("e", [&, text](const Event&) {
-    bus.stopListening("e", self);
+    self.disconnect();
     seen.push_back(*text);
   });
   text.reset();
@@ -79,10 +79,10 @@ TEST_F(EventsTest, AListenerThatStopsItselfKeepsItsClosureUntilItReturns) {
 
 TEST_F(EventsTest, AListenerStoppedDuringADeliveryIsNotCalledAgain) {
   std::vector<int> order;
-  ListenerId second;
-  bus.listen("e", [&](const Event&) {
+  Connection second;
+  const Connection first = bus.listen("e", [&](const Event&) {
     order.push_back(1);
-    bus.stopListening("e", second);
+    second.disconnect();
   });
   second = bus.listen("e", [&](const Event&) { order.push_back(2); });
   bus.post("e");
@@ -91,11 +91,10 @@ TEST_F(EventsTest, AListenerStoppedDuringADeliveryIsNotCalledAgain) {
 
 TEST_F(EventsTest, AListenerAddedDuringADeliveryHearsTheNextPost) {
   std::vector<int> order;
-  bool added = false;
-  bus.listen("e", [&](const Event&) {
+  Connection added;
+  const Connection first = bus.listen("e", [&](const Event&) {
     order.push_back(1);
-    if (!added) bus.listen("e", [&](const Event&) { order.push_back(2); });
-    added = true;
+    if (!added.connected()) added = bus.listen("e", [&](const Event&) { order.push_back(2); });
   });
   bus.post("e");
   EXPECT_EQ(order, std::vector<int>{1});
@@ -105,12 +104,12 @@ TEST_F(EventsTest, AListenerAddedDuringADeliveryHearsTheNextPost) {
 
 TEST_F(EventsTest, DeliveryHappensInsideThePostersCallEvenWhenNested) {
   std::vector<std::string> order;
-  bus.listen("onScore", [&](const Event&) {
+  const Connection score = bus.listen("onScore", [&](const Event&) {
     order.emplace_back("score");
     bus.post("onGameOver");
     order.emplace_back("score done");
   });
-  bus.listen("onGameOver", [&](const Event&) { order.emplace_back("over"); });
+  const Connection over = bus.listen("onGameOver", [&](const Event&) { order.emplace_back("over"); });
   bus.post("onScore");
   order.emplace_back("posted");
   EXPECT_EQ(order, (std::vector<std::string>{"score", "over", "score done", "posted"}));
@@ -118,8 +117,8 @@ TEST_F(EventsTest, DeliveryHappensInsideThePostersCallEvenWhenNested) {
 
 TEST_F(EventsTest, TheObserverSeesEveryPostBeforeItsListeners) {
   std::vector<std::string> order;
-  bus.setObserver([&](const Event& e) { order.push_back("observed " + e.name); });
-  bus.listen("e", [&](const Event&) { order.emplace_back("heard e"); });
+  const Connection listening = bus.listen("e", [&](const Event&) { order.emplace_back("heard e"); });
+  const Connection observing = bus.observe([&](const Event& e) { order.push_back("observed " + e.name); });
   bus.post("e");
   bus.post("unheard");
   EXPECT_EQ(order, (std::vector<std::string>{"observed e", "heard e", "observed unheard"}));
@@ -130,7 +129,7 @@ TEST_F(EventsTest, ADisplayObjectFieldIsNullOnceRemovedOrOfAnotherType) {
   auto& card = stage.add<Rect>(10, 10);
   const Event* last = nullptr;
   std::vector<Event> heard;
-  bus.listen("onFlippedCard", [&](const Event& e) { heard.push_back(e); });
+  const Connection listening = bus.listen("onFlippedCard", [&](const Event& e) { heard.push_back(e); });
   bus.post("onFlippedCard", {{"card", Ref<DisplayObject>(&card)}, {"n", 1.0}});
   ASSERT_EQ(heard.size(), 1U);
   last = &heard[0];
@@ -144,18 +143,18 @@ TEST_F(EventsTest, ADisplayObjectFieldIsNullOnceRemovedOrOfAnotherType) {
   EXPECT_EQ(last->object<Rect>("card"), nullptr);  // destroyed: still no dangling pointer
 }
 
-TEST(SubscriptionTest, StopsListeningWhenItGoesAwayOrIsMoved) {
+TEST(EventConnectionTest, StopsListeningWhenItGoesAwayOrIsMoved) {
   Clock clock;
   EventBus bus(clock);
   int heard = 0;
   {
-    Subscription sub(bus, "e", [&](const Event&) { ++heard; });
-    EXPECT_TRUE(sub.active());
+    Connection sub = bus.listen("e", [&](const Event&) { ++heard; });
+    EXPECT_TRUE(sub.connected());
     bus.post("e");
-    Subscription moved = std::move(sub);
-    EXPECT_FALSE(sub.active());  // NOLINT(bugprone-use-after-move): the moved-from state is the point
+    Connection moved = std::move(sub);
+    EXPECT_FALSE(sub.connected());  // NOLINT(bugprone-use-after-move): the moved-from state is the point
     bus.post("e");
-    Subscription other(bus, "e", [&](const Event&) { heard += 100; });
+    Connection other = bus.listen("e", [&](const Event&) { heard += 100; });
     other = std::move(moved);  // the one `other` held stops listening
     bus.post("e");
     EXPECT_EQ(bus.listenerCount("e"), 1U);
@@ -165,19 +164,19 @@ TEST(SubscriptionTest, StopsListeningWhenItGoesAwayOrIsMoved) {
   EXPECT_EQ(bus.listenerCount("e"), 0U);
 }
 
-TEST(SubscriptionTest, ResetInsideItsOwnDeliveryIsSafe) {
+TEST(EventConnectionTest, DisconnectInsideItsOwnDeliveryIsSafe) {
   Clock clock;
   EventBus bus(clock);
   int heard = 0;
-  Subscription sub;
-  sub = Subscription(bus, "e", [&](const Event&) {
+  Connection sub;
+  sub = bus.listen("e", [&](const Event&) {
     ++heard;
-    sub.reset();
+    sub.disconnect();
   });
   bus.post("e");
   bus.post("e");
   EXPECT_EQ(heard, 1);
-  EXPECT_FALSE(sub.active());
+  EXPECT_FALSE(sub.connected());
 }
 
 }  // namespace

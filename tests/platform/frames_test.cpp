@@ -90,7 +90,7 @@ TEST_F(FrameCallsTest, ACallAskedDuringTheStepWaitsForALaterFrame) {
 TEST(FrameListenersTest, DeliversTheTimeToEachListener) {
   FrameListeners listeners;
   std::vector<double> times;
-  listeners.add([&](double t) { times.push_back(t); });
+  const Connection listening = listeners.add([&](double t) { times.push_back(t); });
   listeners.deliver(frameTime(1));
   listeners.deliver(frameTime(2));
   EXPECT_EQ(times, (std::vector<double>{frameTime(1), frameTime(2)}));
@@ -100,14 +100,13 @@ TEST(FrameListenersTest, AddingAndRemovingDuringADeliveryIsSafe) {
   FrameListeners listeners;
   std::vector<std::string> heard;
   auto text = std::make_shared<std::string>("self");
-  std::uint64_t self = 0;
-  std::uint64_t victim = 0;
-  bool added = false;
+  Connection self;
+  Connection victim;
+  Connection added;
   self = listeners.add([&, text](double) {
-    listeners.remove(self);
-    listeners.remove(victim);
-    if (!added) listeners.add([&](double) { heard.emplace_back("added"); });
-    added = true;
+    self.disconnect();
+    victim.disconnect();
+    if (!added.connected()) added = listeners.add([&](double) { heard.emplace_back("added"); });
     heard.push_back(*text);
   });
   victim = listeners.add([&](double) { heard.emplace_back("victim"); });
@@ -116,7 +115,7 @@ TEST(FrameListenersTest, AddingAndRemovingDuringADeliveryIsSafe) {
   EXPECT_EQ(heard, std::vector<std::string>{"self"});
   listeners.deliver(2);
   EXPECT_EQ(heard, (std::vector<std::string>{"self", "added"}));
-  listeners.remove(12345);  // unknown: nothing
+  victim.disconnect();  // already gone: nothing
 }
 
 }  // namespace

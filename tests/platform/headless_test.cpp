@@ -70,7 +70,7 @@ TEST_F(EngineTest, InputIsDeliveredInTheNextFrameWithItsTime) {
     return true;
   };
   std::vector<std::string> keys;
-  app.keys().listen([&](const KeyEvent& e) {
+  const Connection listening = app.keys().listen([&](const KeyEvent& e) {
     keys.push_back(e.keyName + " " + toString(e.phase));
     return true;
   });

@@ -8,39 +8,40 @@
 namespace platform {
 namespace {
 
-TEST(Keys, EveryListenerHearsTheKeyAndAnyTrueMarksItHandled) {
+TEST(Keys, DeliveryStopsAtTheFirstListenerThatHandlesTheKey) {
   Keys keys;
   std::vector<std::string> heard;
-  keys.listen([&](const KeyEvent& e) {
+  const Connection a = keys.listen([&](const KeyEvent& e) {
     heard.push_back("a " + e.keyName + " " + toString(e.phase));
     return e.keyName == "back";
   });
-  keys.listen([&](const KeyEvent& e) {
+  const Connection b = keys.listen([&](const KeyEvent& e) {
     heard.push_back("b " + e.keyName);
     return false;
   });
   EXPECT_TRUE(keys.deliver({"back", KeyPhase::down}));
   EXPECT_FALSE(keys.deliver({"volumeUp", KeyPhase::up}));
-  EXPECT_EQ(heard, (std::vector<std::string>{"a back down", "b back", "a volumeUp up", "b volumeUp"}));
+  EXPECT_EQ(heard, (std::vector<std::string>{"a back down", "a volumeUp up", "b volumeUp"}));
 }
 
 TEST(Keys, NoListenersLeaveTheKeyToTheSystem) {
   Keys keys;
-  auto id = keys.listen([](const KeyEvent&) { return true; });
-  keys.stopListening(id);
-  keys.stopListening(id);  // twice: nothing
+  Connection id = keys.listen([](const KeyEvent&) { return true; });
+  id.disconnect();
+  id.disconnect();  // twice: nothing
   EXPECT_FALSE(keys.deliver({"back", KeyPhase::down}));
 }
 
 TEST(Keys, ListenersMayStopOrStartListeningDuringADelivery) {
   Keys keys;
   std::vector<std::string> heard;
-  std::uint64_t second = 0;
-  std::uint64_t first = keys.listen([&](const KeyEvent&) {
+  Connection second;
+  Connection added;
+  Connection first = keys.listen([&](const KeyEvent&) {
     heard.emplace_back("first");
-    keys.stopListening(first);   // itself
-    keys.stopListening(second);  // one not yet called
-    keys.listen([&](const KeyEvent&) {
+    first.disconnect();   // itself
+    second.disconnect();  // one not yet called
+    added = keys.listen([&](const KeyEvent&) {
       heard.emplace_back("added");
       return true;
     });
@@ -58,10 +59,11 @@ TEST(Keys, ListenersMayStopOrStartListeningDuringADelivery) {
 TEST(Keys, ADeliveryInsideADeliveryIsSafe) {
   Keys keys;
   int calls = 0;
-  std::uint64_t id = keys.listen([&](const KeyEvent& e) {
+  Connection id;
+  id = keys.listen([&](const KeyEvent& e) {
     ++calls;
     if (e.phase == KeyPhase::down) {
-      keys.stopListening(id);
+      id.disconnect();
       keys.deliver({"back", KeyPhase::up});
     }
     return true;

@@ -62,12 +62,12 @@ class Scenes : public ::testing::Test {
   Tweens tweens{clock};
   TouchDispatcher touch{stage};
   SceneManager scenes{stage, clock, edges};
+  Connection observing = scenes.observe([this](const SceneOp& op) { ops.push_back(op); });
 
   Scenes() {
     for (const char* name : {"A", "B", "C", "O", "P", "S", "T", "M"}) {
       scenes.add(name, [this, name] { return std::make_unique<Probe>(*this, name); });
     }
-    scenes.setObserver([this](const SceneOp& op) { ops.push_back(op); });
     clock.set(frame, frameTime(frame));
   }
 
@@ -529,7 +529,7 @@ TEST_F(Scenes, ASecondRequestForTheSceneBeingEnteredIsIgnored) {
   }
   EXPECT_EQ(std::count(got.begin(), got.end(), "S.didExit"), 1);
   long ignored = std::count_if(ops.begin(), ops.end(),
-                               [](const SceneOp& op) { return op.op == "ignored" && op.what == "current"; });
+                               [](const SceneOp& op) { return op.op == SceneOpKind::ignored && op.why == "current"; });
   EXPECT_EQ(ignored, 3);
 }
 
@@ -612,7 +612,7 @@ TEST_F(Scenes, FaultyRequestsDoNothingButAreReported) {
   EXPECT_EQ(scenes.currentScene(), "A");
   Log why;
   for (const SceneOp& op : ops)
-    if (op.op == "ignored") why.push_back(op.what);
+    if (op.op == SceneOpKind::ignored) why.push_back(op.why);
   EXPECT_EQ(why, (Log{"unknown", "unknown", "noOverlay", "absent", "fullScene", "overlay"}));
   EXPECT_FALSE(scenes.transitioning());
 }
@@ -620,23 +620,54 @@ TEST_F(Scenes, FaultyRequestsDoNothingButAreReported) {
 TEST_F(Scenes, TheObserverSeesRequestsAndNotifications) {
   scenes.gotoScene("A", Effect::crossFade, 500, {{"n", 1}});
   ASSERT_GE(ops.size(), 3u);
-  EXPECT_EQ(ops[0].op, "goto");
+  EXPECT_EQ(ops[0].op, SceneOpKind::gotoScene);
   EXPECT_EQ(ops[0].name, "A");
   EXPECT_EQ(ops[0].effect, Effect::crossFade);
   EXPECT_EQ(ops[0].time, 500);
   EXPECT_EQ(ops[0].params, (SceneParams{{"n", 1}}));
-  EXPECT_EQ(ops[1].op, "notify");
-  EXPECT_EQ(ops[1].what, "create");
+  EXPECT_EQ(ops[1].op, SceneOpKind::notify);
+  EXPECT_EQ(ops[1].notice, SceneNotice::create);
   EXPECT_EQ(ops[1].params, (SceneParams{{"n", 1}}));
-  EXPECT_EQ(ops[2].what, "willEnter");
+  EXPECT_EQ(ops[2].notice, SceneNotice::willEnter);
   settle();
   scenes.showOverlay("O", Effect::fromTop, 300);
   scenes.hideOverlay(Effect::slideRight, 200);
   scenes.removeScene("A");
   Log requests;
   for (const SceneOp& op : ops)
-    if (op.op != "notify") requests.push_back(op.op + " " + op.name + " " + toString(op.effect));
+    if (op.op != SceneOpKind::notify)
+      requests.push_back(std::string(toString(op.op)) + " " + op.name + " " + toString(op.effect));
   EXPECT_EQ(requests, (Log{"goto A crossFade", "showOverlay O fromTop", "hideOverlay O slideRight", "remove A none"}));
+}
+
+// A trace and a test watch the same manager: neither replaces the other, and one that stops
+// watching midway leaves the other hearing everything.
+TEST_F(Scenes, EveryObserverHearsEveryOp) {
+  std::vector<SceneOp> second;
+  Connection watching = scenes.observe([&](const SceneOp& op) {
+    second.push_back(op);
+    if (op.op == SceneOpKind::notify && op.name == "A" && op.notice == SceneNotice::didEnter) scenes.showOverlay("O");
+  });
+  scenes.gotoScene("A", Effect::crossFade, 500);
+  scenes.gotoScene("nowhere");
+  settle();
+  watching.disconnect();
+  scenes.removeScene("A");
+  auto describe = [](const std::vector<SceneOp>& list) {
+    Log out;
+    for (const SceneOp& op : list)
+      out.push_back(std::string(toString(op.op)) + " " + op.name +
+                    (op.op == SceneOpKind::notify ? std::string(" ") + toString(op.notice) : ""));
+    return out;
+  };
+  const Log heard = {"goto A",           "notify A create",    "notify A willEnter", "goto nowhere",
+                     "ignored nowhere",  "notify A didEnter",  "showOverlay O",      "notify O create",
+                     "notify O willEnter", "notify O didEnter"};
+  EXPECT_EQ(describe(second), heard);
+  Log all = heard;
+  for (const char* later : {"remove A", "notify A willExit", "notify A didExit", "notify A destroy"})
+    all.emplace_back(later);
+  EXPECT_EQ(describe(ops), all);
 }
 
 TEST_F(Scenes, AManagerGoingAwayTellsNoScene) {

@@ -34,10 +34,7 @@ class SystemAlert : public ::testing::Test {
   System system{stage};
   std::vector<int> pressed;
   std::vector<std::string> observed;
-
-  void SetUp() override {
-    system.setObserver([this](const SystemOp& op) { observed.push_back(op.op); });
-  }
+  Connection observing = system.observe([this](const SystemOp& op) { observed.push_back(op.op); });
   void show(const std::string& title = "Quit?") {
     system.showAlert(title, "Do you want to leave?", {"NO", "YES"}, [this](int i) { pressed.push_back(i); });
   }

@@ -82,7 +82,7 @@ TEST_F(CardTest, ATouchTurnsItWithTwoCircularHalvesOfHorizontalScale) {
 TEST_F(CardTest, FlagsAndTheEventAsTheTurnEnds) {
   Card& card = make();
   Card* reported = nullptr;
-  h.app.events().listen("onFlippedCard", [&](const platform::Event& e) {
+  const platform::Connection listening = h.app.events().listen("onFlippedCard", [&](const platform::Event& e) {
     reported = e.object<Card>("card");
     EXPECT_TRUE(card.isFaceUp) << "flags are set before the event";
     EXPECT_FALSE(card.isFlipping);

@@ -49,18 +49,18 @@ class Harness {
     for (const char* name : {"splash", "mainScreen", "won", "lost"})
       app.scenes().add(name, [] { return std::make_unique<platform::Scene>(); });
     app.scenes().add("play", [this] { return std::make_unique<PlayScene>(app); });
-    app.scenes().setObserver([this](const platform::SceneOp& op) {
-      if (op.op == "notify") return;
+    observing.push_back(app.scenes().observe([this](const platform::SceneOp& op) {
+      if (op.op == platform::SceneOpKind::notify) return;
       sceneOps.push_back(op);
-      trace.push_back(op.op + ":" + op.name);
-    });
-    app.events().setObserver([this](const platform::Event& e) {
+      trace.push_back(std::string(platform::toString(op.op)) + ":" + op.name);
+    }));
+    observing.push_back(app.events().observe([this](const platform::Event& e) {
       posted.push_back({e.name, e.text("sfx"), app.frameNumber(), e.time});
       trace.push_back(e.name == "onSFX" ? "onSFX:" + e.text("sfx") : e.name);
-    });
-    app.audio().addObserver([this](const platform::AudioOp& op) {
+    }));
+    observing.push_back(app.audio().observe([this](const platform::AudioOp& op) {
       if (op.op == "play") trace.push_back("play:" + op.file);
-    });
+    }));
   }
 
   // Stands in for the play screen: the board lives in its view from creation until it is about to go.
@@ -80,6 +80,7 @@ class Harness {
   std::vector<Posted> posted;
   std::vector<platform::SceneOp> sceneOps;
   std::vector<std::string> trace;  // events, scene requests and sounds played, in order
+  std::vector<platform::Connection> observing;  // after what they write to, so they go first
 
   std::vector<std::string> names() const {
     std::vector<std::string> out;
@@ -93,7 +94,7 @@ class Harness {
   }
   std::vector<std::string> requests() const {
     std::vector<std::string> out;
-    for (const auto& op : sceneOps) out.push_back(op.op + ":" + op.name);
+    for (const auto& op : sceneOps) out.push_back(std::string(platform::toString(op.op)) + ":" + op.name);
     return out;
   }
 

@@ -54,7 +54,7 @@ TEST(HudsPlacementTest, TextsSitByTheEdgesAndBelowTheTop) {
 TEST_F(HudsTest, CountsDownByAChainOfOneShotTicks) {
   int overAt = -1;
   std::string shownThen;
-  h.app.events().listen("onGameOver", [&](const platform::Event&) {
+  const platform::Connection listening = h.app.events().listen("onGameOver", [&](const platform::Event&) {
     overAt = static_cast<int>(h.app.now());
     shownThen = hud.timeLeftText->text;
   });

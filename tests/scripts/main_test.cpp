@@ -17,14 +17,15 @@ struct Started {
   explicit Started(platform::DeviceProfile profile = {})
       : runner(std::move(profile), {.assetDir = QUILBO_ASSET_DIR, .calendarSeconds = kSeconds}), app(runner.app()) {
     app.console().setQuiet(true);
-    app.scenes().setObserver([this](const platform::SceneOp& op) {
-      if (op.op != "notify" && op.op != "ignored") sceneOps.push_back(op);
+    observing = app.scenes().observe([this](const platform::SceneOp& op) {
+      if (op.op != platform::SceneOpKind::notify && op.op != platform::SceneOpKind::ignored) sceneOps.push_back(op);
     });
     startup(app);
   }
   platform::headless::Runner runner;
   platform::App& app;
   std::vector<platform::SceneOp> sceneOps;
+  platform::Connection observing;
 };
 
 TEST(StartupTest, SharedValuesAtStart) {
@@ -76,7 +77,7 @@ TEST(StartupTest, SeedsFromTheCalendarTime) {
 TEST(StartupTest, FirstSceneIsTheSplashAtOnce) {
   Started s;
   ASSERT_FALSE(s.sceneOps.empty());
-  EXPECT_EQ(s.sceneOps.front().op, "goto");
+  EXPECT_EQ(s.sceneOps.front().op, platform::SceneOpKind::gotoScene);
   EXPECT_EQ(s.sceneOps.front().name, "splash");
   EXPECT_EQ(s.sceneOps.front().effect, platform::Effect::none);
   EXPECT_EQ(s.sceneOps.front().time, 0);
@@ -213,7 +214,7 @@ struct Launched {
   Launched() : runner({}, {.assetDir = QUILBO_ASSET_DIR, .calendarSeconds = kSeconds}), app(runner.app()) {
     app.console().setQuiet(true);
     app.ads().setMode(platform::AdMode::silent);
-    app.events().setObserver([this](const platform::Event& e) {
+    observing = app.events().observe([this](const platform::Event& e) {
       if (e.name == "onSFX") sfx.push_back(e.text("sfx"));
     });
     startup(app);
@@ -227,6 +228,7 @@ struct Launched {
   platform::headless::Runner runner;
   platform::App& app;
   std::vector<std::string> sfx;
+  platform::Connection observing;
 };
 
 using testing::kMenuPresets;

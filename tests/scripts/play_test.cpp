@@ -54,7 +54,7 @@ struct PlayTest : ::testing::Test {
   }
   const platform::SceneOp* request(const std::string& op, const std::string& name) const {
     for (const auto& o : h.sceneOps)
-      if (o.op == op && o.name == name) return &o;
+      if (platform::toString(o.op) == op && o.name == name) return &o;
     return nullptr;
   }
   void clearBoard() {
