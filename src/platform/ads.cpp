@@ -104,9 +104,7 @@ AdService::~AdService() {
   if (Group* panel = panel_.get()) panel->removeSelf();
 }
 
-void AdService::record(AdOp op) const {
-  observers_.emit(op);
-}
+void AdService::record(AdOp op) const { observers_.emit(op); }
 
 void AdService::send(AdEvent event, double delayMs) {
   // Forget the handles of timers that have fired.

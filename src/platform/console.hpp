@@ -17,7 +17,9 @@ class Console {
   void print(const std::string& line);
   // Writes nothing to standard output (tests), observers still see every line.
   void setQuiet(bool quiet) { quiet_ = quiet; }
-  Connection observe(std::function<void(const std::string&)> observer) { return observers_.connect(std::move(observer)); }
+  Connection observe(std::function<void(const std::string&)> observer) {
+    return observers_.connect(std::move(observer));
+  }
   const std::vector<std::string>& lines() const { return lines_; }
 
  private:

@@ -91,7 +91,6 @@ class SignalBase {
     return Connection(slots_, slot);
   }
   std::size_t size() const { return slots_->connectedCount(); }
-  bool empty() const { return size() == 0; }
 
  protected:
   // Calls `visit` with each listener connected when the delivery begins, in connection

@@ -660,9 +660,18 @@ TEST_F(Scenes, EveryObserverHearsEveryOp) {
                     (op.op == SceneOpKind::notify ? std::string(" ") + toString(op.notice) : ""));
     return out;
   };
-  const Log heard = {"goto A",           "notify A create",    "notify A willEnter", "goto nowhere",
-                     "ignored nowhere",  "notify A didEnter",  "showOverlay O",      "notify O create",
-                     "notify O willEnter", "notify O didEnter"};
+  const Log heard = {
+      "goto A",
+      "notify A create",
+      "notify A willEnter",
+      "goto nowhere",
+      "ignored nowhere",
+      "notify A didEnter",
+      "showOverlay O",
+      "notify O create",
+      "notify O willEnter",
+      "notify O didEnter",
+  };
   EXPECT_EQ(describe(second), heard);
   Log all = heard;
   for (const char* later : {"remove A", "notify A willExit", "notify A didExit", "notify A destroy"})

@@ -79,7 +79,7 @@ class Harness {
   platform::App& app;
   std::vector<Posted> posted;
   std::vector<platform::SceneOp> sceneOps;
-  std::vector<std::string> trace;  // events, scene requests and sounds played, in order
+  std::vector<std::string> trace;               // events, scene requests and sounds played, in order
   std::vector<platform::Connection> observing;  // after what they write to, so they go first
 
   std::vector<std::string> names() const {
