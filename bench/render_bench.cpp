@@ -10,8 +10,10 @@
 #include <string>
 
 #include "bench_stage.hpp"
+#include "config.hpp"
 #include "main.hpp"
 #include "platform/ads.hpp"
+#include "platform/drawlist.hpp"
 #include "platform/scenes.hpp"
 #include "platform/sdl/fonts.hpp"
 #include "platform/sdl/measurer.hpp"
@@ -29,7 +31,10 @@ class Canvas {
   Canvas(int width, int height, platform::sdl::Fonts& fonts, platform::sdl::Reporter& reporter)
       : surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)),
         renderer_(surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr) {
-    if (renderer_) drawing_ = std::make_unique<platform::sdl::Renderer>(renderer_, QUILBO_ASSET_DIR, fonts, reporter);
+    if (renderer_) {
+      drawing_ = std::make_unique<platform::sdl::Renderer>(renderer_, QUILBO_ASSET_DIR, fonts, reporter,
+                                                           quilbo::config::displayProfile().letterbox);
+    }
   }
   ~Canvas() {
     drawing_.reset();
@@ -41,7 +46,7 @@ class Canvas {
 
   bool ok() const { return drawing_ != nullptr; }
   void draw(const platform::Stage& stage) {
-    drawing_->draw(stage);
+    drawing_->paint(platform::drawList(stage, drawing_->letterbox()));
     SDL_RenderFlush(renderer_);  // the software renderer may hold commands back until asked
   }
 
