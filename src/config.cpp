@@ -17,6 +17,9 @@ static_assert(profile.contentWidth == platform::contentWidth && profile.contentH
 static_assert(profile.fps == platform::framesPerSecond);
 static_assert(std::string_view(profile.imageSuffix.suffix) == platform::imageTwinSuffix &&
               profile.imageSuffix.fromPixelsPerUnit == platform::imageTwinFromPixelsPerUnit);
+// The content area always shows whole; the margins can only add to it.
+static_assert(profile.letterbox.maxVisible.width >= platform::contentWidth &&
+              profile.letterbox.maxVisible.height >= platform::contentHeight);
 
 }  // namespace
 

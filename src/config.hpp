@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/letterbox.hpp"
+
 namespace quilbo::config {
 
 // The display profile, fixed when the game is built; the platform applies it before start-up.
@@ -19,6 +21,9 @@ struct DisplayProfile {
   Scale scale = Scale::letterbox;
   int fps = 30;
   ImageSuffix imageSuffix{"@2x", 1.5};
+  // The backgrounds cover 768 by 1300 units, so that much of the margins may show; the screen
+  // beyond them is this dark grey.
+  platform::LetterboxSettings letterbox{{768, 1300}, {18, 18, 22}};
   const char* displayName = "Quilbo";
   const char* version = "1.6";
 };

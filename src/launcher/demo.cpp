@@ -2,22 +2,30 @@
 
 #include <filesystem>
 #include <map>
+#include <variant>
 #include <vector>
 
 #include "launcher/session.hpp"
-#include "scripts/card.hpp"
 
 namespace launcher {
 
 namespace {
 
-void findCards(platform::DisplayObject& object, std::vector<quilbo::Card*>& cards) {
-  if (auto* card = dynamic_cast<quilbo::Card*>(&object)) {
-    if (card->visible && !card->isFaceUp) cards.push_back(card);
+// The cards lying face down, found by the fields a card shows in the dump: its number and side.
+void findCards(const platform::DisplayObject& object, std::map<int, std::vector<platform::Point>>& byAnimal) {
+  const std::vector<platform::Field> fields = object.fields();
+  const long long* num = nullptr;
+  const bool* faceUp = nullptr;
+  for (const auto& field : fields) {
+    if (field.name == "num") num = std::get_if<long long>(&field.value);
+    if (field.name == "isFaceUp") faceUp = std::get_if<bool>(&field.value);
+  }
+  if (num && faceUp) {
+    if (object.visible && !*faceUp) byAnimal[static_cast<int>(*num)].push_back(object.localToContent({0, 0}));
     return;
   }
-  if (auto* group = dynamic_cast<platform::Group*>(&object))
-    for (const auto& child : group->children()) findCards(*child, cards);
+  if (const auto* group = platform::as<platform::Group>(&object))
+    for (const auto& child : group->children()) findCards(*child, byAnimal);
 }
 
 }  // namespace
@@ -56,10 +64,8 @@ int runDemo(const Options& options, const std::string& assets, std::ostream& out
   session.wait(3500);  // the advert closes by itself
   shot("4-board.png");
 
-  std::vector<quilbo::Card*> cards;
-  findCards(session.app().stage(), cards);
   std::map<int, std::vector<platform::Point>> byAnimal;
-  for (auto* card : cards) byAnimal[card->num].push_back(card->localToContent({0, 0}));
+  findCards(session.app().stage(), byAnimal);
   bool first = true;
   for (const auto& [num, points] : byAnimal) {
     if (points.size() != 2) continue;

@@ -1,9 +1,9 @@
 #include "launcher/dump.hpp"
 
 #include <cmath>
+#include <variant>
 
 #include "platform/scenes.hpp"
-#include "scripts/card.hpp"
 
 namespace launcher {
 
@@ -26,30 +26,62 @@ json fill(const platform::Fill& f) {
   return color(f.top);
 }
 
-// The dump's five kinds; the game's own classes show as the kind they are built on.
-const char* kindOf(const platform::DisplayObject& o) {
-  if (dynamic_cast<const platform::Group*>(&o)) return "group";
-  if (dynamic_cast<const platform::Rect*>(&o)) return "rect";
-  if (dynamic_cast<const platform::Image*>(&o)) return "image";
-  if (dynamic_cast<const platform::Text*>(&o)) return "text";
-  if (dynamic_cast<const platform::Sprite*>(&o)) return "sprite";
-  return o.typeName();
-}
-
 // Fields the game keeps on its own objects.
 void addGameFields(const platform::DisplayObject& o, json& j) {
-  if (const auto* card = dynamic_cast<const quilbo::Card*>(&o)) {
-    j["num"] = card->num;
-    j["isFaceUp"] = card->isFaceUp;
-  }
+  struct Visit {
+    json operator()(bool b) const { return b; }
+    json operator()(long long n) const { return n; }
+    json operator()(double d) const { return number(d); }
+    json operator()(const std::string& s) const { return s; }
+  };
+  for (const auto& field : o.fields()) j[field.name] = std::visit(Visit{}, field.value);
 }
 
 json nameOf(const platform::DisplayObject& o) { return o.name.empty() ? json(nullptr) : json(o.name); }
 
-json describe(const platform::DisplayObject& o,
-              const std::function<std::string(const platform::DisplayObject&)>& sceneOf) {
+using SceneOf = std::function<std::string(const platform::DisplayObject&)>;
+
+json describe(const platform::DisplayObject& o, const SceneOf& sceneOf);
+
+// What each kind adds; the game's own classes show as the kind they are built on.
+struct KindFields {
+  json& j;
+  const SceneOf& sceneOf;
+  void operator()(const platform::Group& g) const {
+    json children = json::array();
+    for (const auto& child : g.children()) children.push_back(describe(*child, sceneOf));
+    j["children"] = std::move(children);
+  }
+  void operator()(const platform::Rect& r) const {
+    j["width"] = number(r.width);
+    j["height"] = number(r.height);
+    j["fill"] = fill(r.fill);
+    j["stroke"] = r.stroke ? color(*r.stroke) : json(nullptr);
+    j["strokeWidth"] = number(r.strokeWidth);
+  }
+  void operator()(const platform::Image& i) const {
+    j["width"] = number(i.width);
+    j["height"] = number(i.height);
+    j["file"] = i.file;
+  }
+  void operator()(const platform::Text& t) const {
+    j["text"] = t.text;
+    j["font"] = t.font;
+    j["size"] = number(t.size);
+    j["color"] = color(t.color);
+    j["align"] = platform::toString(t.align);
+    if (t.highlight) j["highlight"] = color(*t.highlight);
+    if (t.shadow) j["shadow"] = color(*t.shadow);
+  }
+  void operator()(const platform::Sprite& s) const {
+    j["file"] = s.sheet().file;
+    j["frame"] = s.frame();
+  }
+};
+
+json describe(const platform::DisplayObject& o, const SceneOf& sceneOf) {
   json j;
-  j["type"] = kindOf(o);
+  j["type"] = o.typeName();
   j["name"] = nameOf(o);
   if (auto scene = sceneOf(o); !scene.empty()) j["scene"] = scene;
   j["x"] = number(o.x);
@@ -61,33 +93,7 @@ json describe(const platform::DisplayObject& o,
   auto b = o.contentBounds();
   j["bounds"] = {
       {"xMin", number(b.xMin)}, {"yMin", number(b.yMin)}, {"xMax", number(b.xMax)}, {"yMax", number(b.yMax)}};
-  if (const auto* r = dynamic_cast<const platform::Rect*>(&o)) {
-    j["width"] = number(r->width);
-    j["height"] = number(r->height);
-    j["fill"] = fill(r->fill);
-    j["stroke"] = r->stroke ? color(*r->stroke) : json(nullptr);
-    j["strokeWidth"] = number(r->strokeWidth);
-  } else if (const auto* i = dynamic_cast<const platform::Image*>(&o)) {
-    j["width"] = number(i->width);
-    j["height"] = number(i->height);
-    j["file"] = i->file;
-  } else if (const auto* t = dynamic_cast<const platform::Text*>(&o)) {
-    j["text"] = t->text;
-    j["font"] = t->font;
-    j["size"] = number(t->size);
-    j["color"] = color(t->color);
-    j["align"] = platform::toString(t->align);
-    if (t->highlight) j["highlight"] = color(*t->highlight);
-    if (t->shadow) j["shadow"] = color(*t->shadow);
-  } else if (const auto* s = dynamic_cast<const platform::Sprite*>(&o)) {
-    j["file"] = s->sheet().file;
-    j["frame"] = s->frame();
-  }
-  if (const auto* g = dynamic_cast<const platform::Group*>(&o)) {
-    json children = json::array();
-    for (const auto& child : g->children()) children.push_back(describe(*child, sceneOf));
-    j["children"] = std::move(children);
-  }
+  platform::visit(o, KindFields{j, sceneOf});
   addGameFields(o, j);
   return j;
 }
@@ -102,7 +108,7 @@ json dumpTree(platform::App& app) {
 
 json objectSummary(const platform::DisplayObject& object) {
   json j;
-  j["type"] = kindOf(object);
+  j["type"] = object.typeName();
   j["name"] = nameOf(object);
   j["x"] = number(object.x);
   j["y"] = number(object.y);

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "config.hpp"
 #include "launcher/dump.hpp"
 #include "main.hpp"
 #include "platform/ads.hpp"
@@ -59,7 +60,8 @@ bool Session::prepare(const std::string& name, std::string& path, std::string& w
 bool Session::screenshot(const std::string& name, std::string& why) {
   std::string path;
   if (!prepare(name, path, why)) return false;
-  if (!shots_) shots_ = std::make_unique<platform::sdl::Screenshotter>(assets_);
+  if (!shots_)
+    shots_ = std::make_unique<platform::sdl::Screenshotter>(assets_, quilbo::config::displayProfile().letterbox);
   if (!shots_->save(app().stage(), app().device().visible(), path)) {
     why = "cannot write the screenshot " + path;
     return false;

@@ -49,6 +49,7 @@ int runInWindow(const Options& o, const std::string& assets, std::ostream& err) 
   w.assetDir = assets;
   w.title = quilbo::config::displayProfile().displayName;
   w.fullscreen = o.fullscreen;
+  w.letterbox = quilbo::config::displayProfile().letterbox;
   w.calendarSeconds = seed;
   // A device or a visible size asked for shapes the window; the rest of the profile comes along.
   if (o.device || o.visible) w.aspect = settings.profile.screenWidth / settings.profile.screenHeight;

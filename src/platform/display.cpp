@@ -1,6 +1,7 @@
 #include "platform/display.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace platform {
@@ -57,6 +58,12 @@ Bounds mapBounds(const Bounds& b, double x, double y, double xScale, double ySca
   return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
 }
 
+// Ids only tell objects apart and decide nothing, so one count for the whole program will do.
+std::uint64_t nextId() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
 // Counts code points, so a UTF-8 label measures by its letters rather than its bytes.
 std::size_t letters(const std::string& text) {
   return static_cast<std::size_t>(
@@ -67,7 +74,7 @@ std::size_t letters(const std::string& text) {
 
 // --- DisplayObject ---
 
-DisplayObject::DisplayObject() : life_(std::make_shared<bool>(true)) {}
+DisplayObject::DisplayObject() : life_(std::make_shared<bool>(true)), id_(nextId()) {}
 
 DisplayObject::~DisplayObject() { *life_ = false; }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "platform/color.hpp"
@@ -55,6 +57,12 @@ struct TouchEvent {
 // Returns true when the touch is handled; handled touches go no further.
 using TouchHandler = std::function<bool(TouchEvent&)>;
 
+// A value a game keeps on a display object of its own class, by name, for dumps and traces.
+struct Field {
+  std::string name;
+  std::variant<bool, long long, double, std::string> value;
+};
+
 // A non-owning reference that knows when its object has left the display tree.
 // get() is null once the object was removed (or destroyed), so nothing dangles.
 template <class T>
@@ -96,6 +104,10 @@ class DisplayObject {
 
   virtual DisplayKind kind() const = 0;
   const char* typeName() const { return toString(kind()); }
+  // Tells objects apart for as long as the program runs; never reused, never 0.
+  std::uint64_t id() const { return id_; }
+  // The game's own fields on a class it derives (a card's number, say); the engine's have none.
+  virtual std::vector<Field> fields() const { return {}; }
   // Size before any transform, centred on the object's position.
   virtual Bounds localBounds() const = 0;
 
@@ -125,6 +137,7 @@ class DisplayObject {
   void markRemoved();
   Group* parent_ = nullptr;
   std::shared_ptr<bool> life_;
+  std::uint64_t id_;
 };
 
 class Group : public DisplayObject {

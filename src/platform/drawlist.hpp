@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/color.hpp"
-#include "platform/device.hpp"
 #include "platform/display.hpp"
+#include "platform/letterbox.hpp"
 
 namespace platform {
 
@@ -19,22 +19,6 @@ struct Transform {
   double ty = 0;
   Point apply(Point p) const { return {tx + sx * p.x, ty + sy * p.y}; }
   friend bool operator==(const Transform&, const Transform&) = default;
-};
-
-// What part of the content plane a backend shows and what lies around it. The backgrounds cover
-// `maxVisible`; past it (a very wide or tall window) the screen shows `border`.
-struct LetterboxSettings {
-  Size maxVisible{contentWidth, contentHeight};
-  Color border{0, 0, 0};
-  friend bool operator==(const LetterboxSettings&, const LetterboxSettings&) = default;
-};
-
-// The visible part of the content plane, centred on the content area, in content units.
-struct Letterbox {
-  Size visible{contentWidth, contentHeight};
-  Color border{0, 0, 0};
-  Bounds area() const;  // the visible area, where every command is clipped
-  friend bool operator==(const Letterbox&, const Letterbox&) = default;
 };
 
 enum class DrawOp {
@@ -58,37 +42,40 @@ struct DrawCommand {
   Fill fill;
   Color color{255, 255, 255};
   double strokeWidth = 0;
-  std::string file;
-  // Sprites: the frame's rectangle in the sheet's own coordinates, and the sheet's size in
-  // them (0: the picture's pixels), so a double-density twin is cut at the same place.
-  std::optional<SheetFrame> frame;  // none: the sheet has no such frame (drawn as a placeholder)
-  Bounds bounds;
+  std::string file;  // an image, or a sprite's sheet; a backend may load a denser twin instead
+  // Sprites: the sheet's frame number (from 1) and that frame, in the sheet's own coordinates;
+  // the sheet's size in them (0: the picture's pixels), so a double-density twin is cut at the
+  // same place; and the untrimmed frame, centred, which a backend fills when it cannot cut one.
+  int frameNumber = 0;
+  std::optional<SheetFrame> frame;  // none: the sheet has no such frame
   double sheetWidth = 0;
   double sheetHeight = 0;
-  // Texts
+  Bounds bounds;
+  // Texts, measured and rasterised by the backend.
   std::string text;
   std::string font;
   double size = 0;
   TextAlign align = TextAlign::center;
   double dx = 0;
   double dy = 0;
-
-  friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
 };
 
+// A frame's picture: what the tree shows, bottom first, inside the letterbox.
 struct DrawList {
   Letterbox letterbox;
   std::vector<DrawCommand> commands;
-  // A fingerprint of what the list paints; equal lists paint the same picture.
+  // What the tree holds but does not show now (hidden, fully transparent, a text with nothing to
+  // show), in the same form. Nobody paints these; a backend keeps what they use loaded, since any
+  // of them may show at the next frame.
+  std::vector<DrawCommand> held;
+  // A fingerprint of the picture: the letterbox and the commands, without their sources, so equal
+  // pictures give equal digests and anything that changes the picture changes it.
   std::uint64_t digest() const;
 };
 
-// The visible tree as a flat list, bottom first. Hidden and fully transparent objects (and all
-// their children) give nothing; an embossed text gives its highlight, its shadow, then its fill.
+// The tree under `stage` as a draw list. Hidden and fully transparent objects (and all their
+// children) give nothing to paint; an embossed text gives its highlight at (+1, +1), its shadow at
+// (-1, -1), then its fill. Every command is clipped to the letterbox's visible area.
 DrawList drawList(const Stage& stage, const Letterbox& letterbox);
-
-// The letterbox of an output of this size in pixels: content scaled uniformly until it fits
-// whole, the margins shown up to `settings.maxVisible`.
-Letterbox letterboxOf(double outputWidth, double outputHeight, const LetterboxSettings& settings);
 
 }  // namespace platform

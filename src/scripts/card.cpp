@@ -31,6 +31,10 @@ bool Card::touch(const platform::TouchEvent& event) {
   return true;
 }
 
+std::vector<platform::Field> Card::fields() const {
+  return {{"num", static_cast<long long>(num)}, {"isFaceUp", isFaceUp}};
+}
+
 void Card::flip(bool silent) {
   // Horizontal scale only: the card squashes to its vertical centre line and opens again.
   platform::Tween close;

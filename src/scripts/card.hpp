@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/app.hpp"
 
@@ -26,6 +27,9 @@ class Card : public platform::Group {
 
   // Turns the card over; a silent turn tells nobody when it ends.
   void flip(bool silent = false);
+
+  // Its number and side, for dumps and traces.
+  std::vector<platform::Field> fields() const override;
 
  private:
   bool touch(const platform::TouchEvent& event);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "config.hpp"
 #include "main.hpp"
 #include "platform/ads.hpp"
 #include "platform/headless/headless.hpp"
@@ -95,7 +96,7 @@ class GoldenScreens : public testing::Test {
   }
 
  private:
-  platform::sdl::Screenshotter shooter_{QUILBO_ASSET_DIR};
+  platform::sdl::Screenshotter shooter_{QUILBO_ASSET_DIR, quilbo::config::displayProfile().letterbox};
   platform::sdl::TtfTextMeasurer measurer_{shooter_.fonts()};
   std::unique_ptr<Runner> runner_;
 };

@@ -6,6 +6,9 @@ namespace {
 
 using platform::sdl::Letterbox;
 
+// Backgrounds of 768 by 1300 units, as the game's.
+const platform::LetterboxSettings settings{{768, 1300}, {18, 18, 22}};
+
 TEST(Letterbox, ScalesUniformlyCentresAndCapsTheVisibleArea) {
   struct Case {
     double width, height;
@@ -21,7 +24,7 @@ TEST(Letterbox, ScalesUniformlyCentresAndCapsTheVisibleArea) {
       {1200, 2048, 2, 0, 0, 600, 1024},
   };
   for (const Case& c : cases) {
-    Letterbox box = Letterbox::of(c.width, c.height);
+    Letterbox box = Letterbox::of(c.width, c.height, settings);
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     EXPECT_DOUBLE_EQ(box.scale, c.scale);
     EXPECT_DOUBLE_EQ(box.offsetX, c.offsetX);
@@ -38,12 +41,12 @@ TEST(Letterbox, ScalesUniformlyCentresAndCapsTheVisibleArea) {
 }
 
 TEST(Letterbox, DeviceProfileKeepsTheScreenEdgesOnTheBackgrounds) {
-  platform::Device wide(platform::sdl::profileFor(1920, 1080));
+  platform::Device wide(platform::sdl::profileFor(1920, 1080, settings));
   EXPECT_DOUBLE_EQ(wide.edges().left, -84);
   EXPECT_DOUBLE_EQ(wide.edges().right, 684);
   EXPECT_DOUBLE_EQ(wide.edges().top, 0);
   EXPECT_DOUBLE_EQ(wide.pixelsPerUnit(), 1080.0 / 1024);
-  platform::Device tall(platform::sdl::profileFor(600, 1300));
+  platform::Device tall(platform::sdl::profileFor(600, 1300, settings));
   EXPECT_DOUBLE_EQ(tall.edges().top, -138);
   EXPECT_DOUBLE_EQ(tall.edges().bottom, 1162);
   EXPECT_EQ(tall.platformName(), "desktop");

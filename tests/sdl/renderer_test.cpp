@@ -147,12 +147,13 @@ TEST(Renderer, LetterboxMarginsShowTheBackgroundAndTheBorderBeyond) {
       {2000, 2048, 1995, 1024, false},  // the same at two pixels per unit
       {2000, 2048, 240, 1024, true},
   };
+  const platform::LetterboxSettings settings{{768, 1300}, {18, 18, 22}};
   Stage stage;
   rectAt(stage, 300, 512, 768, 1300, Color{30, 140, 60});
   for (const Case& c : cases) {
-    Canvas canvas(c.width, c.height);
+    Canvas canvas(c.width, c.height, QUILBO_ASSET_DIR, settings);
     Picture p = canvas.draw(stage);
-    EXPECT_EQ(p.at(c.x, c.y), c.background ? rgb(30, 140, 60) : of(platform::sdl::borderColor))
+    EXPECT_EQ(p.at(c.x, c.y), c.background ? rgb(30, 140, 60) : of(settings.border))
         << c.width << "x" << c.height << " at " << c.x << "," << c.y;
   }
 }
@@ -183,7 +184,7 @@ TEST(Renderer, ChoosesTheDoubleDensityTwinFromOneAndAHalfPixelsPerUnit) {
     image.y = 512;
     EXPECT_EQ(canvas.drawing.imagePath(c.file), c.loaded) << c.width;
     Picture p = canvas.draw(stage);
-    auto at = canvas.drawing.letterbox().toOutput(300, 512);
+    auto at = canvas.drawing.mapping().toOutput(300, 512);
     EXPECT_EQ(p.at(static_cast<int>(at.x), static_cast<int>(at.y)), c.color) << c.width;
     EXPECT_TRUE(canvas.reports.empty());
   }
@@ -340,7 +341,7 @@ TEST(Renderer, CollectFreesWhatTheStageNoLongerUses) {
   gone.removeSelf();
   grad.removeSelf();
   stage.collectRemoved();
-  canvas.drawing.collect(stage);
+  canvas.collect(stage);
   EXPECT_EQ(canvas.drawing.cacheSizes().images, 1u);
   EXPECT_EQ(canvas.drawing.cacheSizes().texts, 1u);
   EXPECT_EQ(canvas.drawing.cacheSizes().gradients, 0u);
@@ -348,7 +349,7 @@ TEST(Renderer, CollectFreesWhatTheStageNoLongerUses) {
   // A text drawn at another size is another texture; the old one goes at the next collect.
   kept.xScale = kept.yScale = 2;
   canvas.draw(stage);
-  canvas.drawing.collect(stage);
+  canvas.collect(stage);
   EXPECT_EQ(canvas.drawing.cacheSizes().texts, 1u);
   a.visible = true;
   Picture p = canvas.draw(stage);

@@ -47,8 +47,11 @@ void buildSynthetic(Stage& stage) {
   veil.alpha = 0.5;
 }
 
+// Backgrounds of 768 by 1300 units, as the game's.
+const platform::LetterboxSettings settings{{768, 1300}, {18, 18, 22}};
+
 TEST(Screenshot, CoversTheWholeVisibleAreaAtOnePixelPerUnit) {
-  platform::sdl::Screenshotter shooter(QUILBO_ASSET_DIR);
+  platform::sdl::Screenshotter shooter(QUILBO_ASSET_DIR, settings);
   Stage stage;
   auto& back = stage.add<platform::Rect>(768, 1300);
   back.x = 300;
@@ -71,7 +74,7 @@ TEST(Screenshot, CoversTheWholeVisibleAreaAtOnePixelPerUnit) {
     EXPECT_EQ(p.at(p.width - 1, p.height - 1), (platform::sdl::Rgba{10, 100, 10, 255}));  // margins filled
   }
   auto path = std::filesystem::temp_directory_path() / ("quilbo-shot-" + std::to_string(::getpid()) + ".png");
-  ASSERT_TRUE(platform::sdl::saveScreenshot(stage, {768, 1024}, QUILBO_ASSET_DIR, path.string()));
+  ASSERT_TRUE(platform::sdl::saveScreenshot(stage, {768, 1024}, QUILBO_ASSET_DIR, path.string(), settings));
   auto saved = platform::sdl::loadPng(path.string());
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->width, 768);
@@ -79,7 +82,7 @@ TEST(Screenshot, CoversTheWholeVisibleAreaAtOnePixelPerUnit) {
 }
 
 TEST(GoldenSynthetic, OneOfEverythingTheGameDraws) {
-  platform::sdl::Screenshotter shooter(QUILBO_ASSET_DIR);
+  platform::sdl::Screenshotter shooter(QUILBO_ASSET_DIR, settings);
   platform::sdl::TtfTextMeasurer measurer(shooter.fonts());
   Stage stage;
   stage.setTextMeasurer(&measurer);

@@ -27,6 +27,7 @@ TEST(Window, RunsTheApplicationFromStartUpUntilTheWindowCloses) {
   options.assetDir = QUILBO_ASSET_DIR;
   options.width = 384;
   options.height = 512;
+  options.letterbox = {{768, 1300}, {18, 18, 22}};
   options.screenshotPath = shot.string();
   options.calendarSeconds = 1234;
   std::vector<std::string> reports;
@@ -114,6 +115,7 @@ TEST(Window, ResizingRescalesTheDrawingButKeepsTheEdges) {
   options.width = 300;
   options.height = 512;
   options.maxFrames = 8;
+  options.letterbox = {{768, 1300}, {18, 18, 22}};
   options.screenshotPath = shot.string();
   options.report = [](const std::string&) {};
   platform::Size visible;

@@ -4,19 +4,18 @@
 
 namespace platform::sdl {
 
-Letterbox Letterbox::of(double outputWidth, double outputHeight) {
-  Letterbox box;
-  if (outputWidth <= 0 || outputHeight <= 0) return box;
-  box.scale = std::min(outputWidth / contentWidth, outputHeight / contentHeight);
-  box.offsetX = (outputWidth - contentWidth * box.scale) / 2;
-  box.offsetY = (outputHeight - contentHeight * box.scale) / 2;
-  box.visible = {std::min(outputWidth / box.scale, maxVisibleWidth),
-                 std::min(outputHeight / box.scale, maxVisibleHeight)};
-  return box;
+Letterbox Letterbox::fit(double outputWidth, double outputHeight, const platform::Letterbox& box) {
+  Letterbox mapping;
+  if (outputWidth <= 0 || outputHeight <= 0) return mapping;
+  mapping.scale = std::min(outputWidth / contentWidth, outputHeight / contentHeight);
+  mapping.offsetX = (outputWidth - contentWidth * mapping.scale) / 2;
+  mapping.offsetY = (outputHeight - contentHeight * mapping.scale) / 2;
+  mapping.visible = box.visible;
+  return mapping;
 }
 
-DeviceProfile profileFor(double outputWidth, double outputHeight) {
-  Letterbox box = Letterbox::of(outputWidth, outputHeight);
+DeviceProfile profileFor(double outputWidth, double outputHeight, const LetterboxSettings& settings) {
+  Letterbox box = Letterbox::of(outputWidth, outputHeight, settings);
   DeviceProfile profile;
   profile.platform = "desktop";
   profile.screenWidth = box.width();

@@ -2,21 +2,23 @@
 
 #include "platform/device.hpp"
 #include "platform/display.hpp"
+#include "platform/letterbox.hpp"
 
 namespace platform::sdl {
 
-// The backgrounds cover 768 by 1300 units; past them the screen shows a plain border.
-constexpr double maxVisibleWidth = 768;
-constexpr double maxVisibleHeight = 1300;
-
-// Content units to output pixels: the content area scaled uniformly until it fits, centred.
+// Content units to output pixels: the content area scaled uniformly until it fits, centred, and
+// the engine's visible area around it.
 struct Letterbox {
   double scale = 1;    // output pixels per content unit
   double offsetX = 0;  // output pixel of content x = 0
   double offsetY = 0;
-  Size visible{contentWidth, contentHeight};  // content units, at most 768 by 1300
+  Size visible{contentWidth, contentHeight};  // content units
 
-  static Letterbox of(double outputWidth, double outputHeight);
+  // The mapping for an output of this size showing the engine's `box`.
+  static Letterbox fit(double outputWidth, double outputHeight, const platform::Letterbox& box);
+  static Letterbox of(double outputWidth, double outputHeight, const LetterboxSettings& settings = {}) {
+    return fit(outputWidth, outputHeight, letterboxOf(outputWidth, outputHeight, settings));
+  }
   Point toContent(double px, double py) const { return {(px - offsetX) / scale, (py - offsetY) / scale}; }
   Point toOutput(double x, double y) const { return {offsetX + x * scale, offsetY + y * scale}; }
   // The visible area in output pixels.
@@ -28,6 +30,6 @@ struct Letterbox {
 
 // The device profile of an output of this size. Its screen is cut to the visible area, so the
 // screen edges the game computes stay on the backgrounds however wide the window is.
-DeviceProfile profileFor(double outputWidth, double outputHeight);
+DeviceProfile profileFor(double outputWidth, double outputHeight, const LetterboxSettings& settings = {});
 
 }  // namespace platform::sdl

@@ -20,17 +20,12 @@ namespace {
 
 Uint8 channel(double v) { return static_cast<Uint8>(std::clamp(std::lround(v), 0L, 255L)); }
 
-// Maps an object's own space to output pixels: out = t + s * local.
+// Maps a command's own space to output pixels: out = t + s * local.
 struct Transform {
   double sx = 1;
   double sy = 1;
   double tx = 0;
   double ty = 0;
-  double alpha = 1;
-
-  Transform child(const DisplayObject& o) const {
-    return {sx * o.xScale, sy * o.yScale, tx + sx * o.x, ty + sy * o.y, alpha * o.alpha};
-  }
 };
 
 // A rectangle of the object's own space, mapped to output pixels with its flips.
@@ -86,13 +81,17 @@ bool opaque(SDL_Surface* surface) {
   return true;
 }
 
-// What the stage uses at the current scale, gathered by collect().
+// What a list uses at the current scale, gathered by collect().
 struct Used {
   std::set<std::string> images;
   std::set<TextKey> texts;
   std::set<std::uint64_t> gradients;
   std::set<std::pair<std::string, int>> fonts;
 };
+
+bool sameBounds(const Bounds& a, const Bounds& b) {
+  return a.xMin == b.xMin && a.yMin == b.yMin && a.xMax == b.xMax && a.yMax == b.yMax;
+}
 
 // Rows of the cached gradient; filtered linearly when stretched, so the rows never show.
 constexpr int gradientRows = 256;
@@ -104,14 +103,15 @@ struct Renderer::Impl {
   std::string assetDir;
   Fonts& fonts;
   Reporter& reporter;
+  LetterboxSettings settings;
   Letterbox box;
   std::map<std::string, Texture> images;
   std::map<TextKey, Texture> texts;
   std::map<std::uint64_t, SDL_Texture*> gradients;
   mutable std::map<std::string, bool> exists;
 
-  Impl(SDL_Renderer* r, std::string dir, Fonts& f, Reporter& rep)
-      : renderer(r), assetDir(std::move(dir)), fonts(f), reporter(rep) {}
+  Impl(SDL_Renderer* r, std::string dir, Fonts& f, Reporter& rep, LetterboxSettings s)
+      : renderer(r), assetDir(std::move(dir)), fonts(f), reporter(rep), settings(s) {}
 
   ~Impl() {
     for (auto& [k, t] : images)
@@ -121,11 +121,12 @@ struct Renderer::Impl {
     for (auto& [k, t] : gradients) SDL_DestroyTexture(t);
   }
 
-  void refreshLetterbox() {
+  // The mapping at the output's current size, showing `shown` (by default what the settings allow).
+  void refreshLetterbox(const platform::Letterbox* shown = nullptr) {
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
-    box = Letterbox::of(w, h);
+    box = Letterbox::fit(w, h, shown ? *shown : letterboxOf(w, h, settings));
   }
 
   bool fileExists(const std::string& file) const {
@@ -191,11 +192,11 @@ struct Renderer::Impl {
     return texture;
   }
 
-  static int textPixelSize(const Text& text, const Transform& t) {
+  static int textPixelSize(const DrawCommand& text, const Transform& t) {
     return std::max(1, static_cast<int>(std::lround(text.size * std::abs(t.sy))));
   }
 
-  Texture& textTexture(const Text& text, int pixelSize) {
+  Texture& textTexture(const DrawCommand& text, int pixelSize) {
     TextKey key{text.font, pixelSize, text.text};
     auto it = texts.find(key);
     if (it != texts.end()) return it->second;
@@ -234,159 +235,182 @@ struct Renderer::Impl {
     }
   }
 
-  void drawRect(const Rect& rect, const Transform& t) {
-    double hw = rect.width / 2;
-    double hh = rect.height / 2;
-    Placed p = place(t, -hw, -hh, hw, hh);
-    if (rect.fill.isGradient()) {
-      if (SDL_Texture* g = gradient(rect.fill.top, *rect.fill.bottom)) {
-        SDL_SetTextureBlendMode(g, channel(t.alpha * 255) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        copy(g, nullptr, p, Color{255, 255, 255}, t.alpha);
+  Transform toPixels(const platform::Transform& t) const {
+    return {box.scale * t.sx, box.scale * t.sy, box.offsetX + box.scale * t.tx, box.offsetY + box.scale * t.ty};
+  }
+
+  void fillRect(const DrawCommand& c, const Transform& t) {
+    Placed p = place(t, c.rect.xMin, c.rect.yMin, c.rect.xMax, c.rect.yMax);
+    if (c.fill.isGradient()) {
+      if (SDL_Texture* g = gradient(c.fill.top, *c.fill.bottom)) {
+        SDL_SetTextureBlendMode(g, channel(c.alpha * 255) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        copy(g, nullptr, p, Color{255, 255, 255}, c.alpha);
       }
     } else {
-      fill(p.rect, rect.fill.top, t.alpha);
+      fill(p.rect, c.fill.top, c.alpha);
     }
-    if (!rect.stroke || rect.strokeWidth <= 0) return;
+  }
+
+  void strokeRect(const DrawCommand& c, const Transform& t) {
+    const Bounds& r = c.rect;
     // The outline straddles the edge, half inside and half outside.
-    double sw = rect.strokeWidth / 2;
-    Placed outer = place(t, -hw - sw, -hh - sw, hw + sw, hh + sw);
-    Placed inner = place(t, -hw + sw, -hh + sw, hw - sw, hh - sw);
+    double sw = c.strokeWidth / 2;
+    Placed outer = place(t, r.xMin - sw, r.yMin - sw, r.xMax + sw, r.yMax + sw);
+    Placed inner = place(t, r.xMin + sw, r.yMin + sw, r.xMax - sw, r.yMax - sw);
     const SDL_FRect& o = outer.rect;
     const SDL_FRect& i = inner.rect;
-    if (i.w <= 0 || i.h <= 0 || rect.width <= 2 * sw || rect.height <= 2 * sw) {
-      fill(o, *rect.stroke, t.alpha);
+    if (i.w <= 0 || i.h <= 0 || r.width() <= 2 * sw || r.height() <= 2 * sw) {
+      fill(o, c.color, c.alpha);
       return;
     }
     float top = i.y - o.y;
     float bottom = o.y + o.h - (i.y + i.h);
     float left = i.x - o.x;
     float right = o.x + o.w - (i.x + i.w);
-    fill({o.x, o.y, o.w, top}, *rect.stroke, t.alpha);
-    fill({o.x, i.y + i.h, o.w, bottom}, *rect.stroke, t.alpha);
-    fill({o.x, i.y, left, i.h}, *rect.stroke, t.alpha);
-    fill({i.x + i.w, i.y, right, i.h}, *rect.stroke, t.alpha);
+    fill({o.x, o.y, o.w, top}, c.color, c.alpha);
+    fill({o.x, i.y + i.h, o.w, bottom}, c.color, c.alpha);
+    fill({o.x, i.y, left, i.h}, c.color, c.alpha);
+    fill({i.x + i.w, i.y, right, i.h}, c.color, c.alpha);
   }
 
-  void drawImage(const Image& image, const Transform& t) {
-    Placed p = place(t, -image.width / 2, -image.height / 2, image.width / 2, image.height / 2);
-    Texture& texture = this->image(imagePath(image.file));
+  void drawImage(const DrawCommand& c, const Transform& t) {
+    Placed p = place(t, c.rect.xMin, c.rect.yMin, c.rect.xMax, c.rect.yMax);
+    Texture& texture = image(imagePath(c.file));
     if (!texture.texture) {
-      fill(p.rect, placeholderColor, t.alpha);
+      fill(p.rect, placeholderColor, c.alpha);
       return;
     }
-    bool solid = texture.opaque && channel(t.alpha * 255) == 255;
+    bool solid = texture.opaque && channel(c.alpha * 255) == 255;
     SDL_SetTextureBlendMode(texture.texture, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    copy(texture.texture, nullptr, p, Color{255, 255, 255}, t.alpha);
+    copy(texture.texture, nullptr, p, Color{255, 255, 255}, c.alpha);
   }
 
-  void drawSprite(const Sprite& sprite, const Transform& t) {
-    const ImageSheet& sheet = sprite.sheet();
-    Bounds b = sprite.localBounds();
-    int index = sprite.sheetFrame();
-    Texture& texture = image(imagePath(sheet.file));
-    if (!texture.texture || index < 1 || index > static_cast<int>(sheet.frames.size())) {
-      fill(place(t, b.xMin, b.yMin, b.xMax, b.yMax).rect, placeholderColor, t.alpha);
+  void drawSprite(const DrawCommand& c, const Transform& t) {
+    Texture& texture = image(imagePath(c.file));
+    if (!texture.texture || !c.frame) {
+      fill(place(t, c.bounds.xMin, c.bounds.yMin, c.bounds.xMax, c.bounds.yMax).rect, placeholderColor, c.alpha);
       return;
     }
-    const SheetFrame& f = sheet.frames[index - 1];
-    double fullW = f.sourceWidth > 0 ? f.sourceWidth : f.width;
-    double fullH = f.sourceHeight > 0 ? f.sourceHeight : f.height;
-    double x0 = -fullW / 2 + f.sourceX;
-    double y0 = -fullH / 2 + f.sourceY;
+    const SheetFrame& f = *c.frame;
     // A twin sheet has more pixels than the sheet's own coordinates count.
-    double kx = sheet.sheetContentWidth > 0 ? texture.width / sheet.sheetContentWidth : 1;
-    double ky = sheet.sheetContentHeight > 0 ? texture.height / sheet.sheetContentHeight : 1;
+    double kx = c.sheetWidth > 0 ? texture.width / c.sheetWidth : 1;
+    double ky = c.sheetHeight > 0 ? texture.height / c.sheetHeight : 1;
     SDL_Rect source{static_cast<int>(std::lround(f.x * kx)), static_cast<int>(std::lround(f.y * ky)),
                     static_cast<int>(std::lround(f.width * kx)), static_cast<int>(std::lround(f.height * ky))};
-    bool solid = texture.opaque && channel(t.alpha * 255) == 255;
+    bool solid = texture.opaque && channel(c.alpha * 255) == 255;
     SDL_SetTextureBlendMode(texture.texture, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    copy(texture.texture, &source, place(t, x0, y0, x0 + f.width, y0 + f.height), Color{255, 255, 255}, t.alpha);
+    copy(texture.texture, &source, place(t, c.rect.xMin, c.rect.yMin, c.rect.xMax, c.rect.yMax), Color{255, 255, 255},
+         c.alpha);
   }
 
-  void drawText(const Text& text, const Transform& t) {
-    if (text.text.empty() || text.size <= 0 || t.sx == 0 || t.sy == 0) return;
-    int pixelSize = textPixelSize(text, t);
-    Texture& texture = textTexture(text, pixelSize);
+  void drawText(const DrawCommand& c, const Transform& t) {
+    int pixelSize = textPixelSize(c, t);
+    Texture& texture = textTexture(c, pixelSize);
     if (!texture.texture) return;
     // The texture's size in the text's own units.
-    double k = text.size / pixelSize;
+    double k = c.size / pixelSize;
     double w = texture.width * k;
     double h = texture.height * k;
-    double x0 = text.align == TextAlign::left ? 0 : text.align == TextAlign::right ? -w : -w / 2;
-    auto at = [&](double dx, double dy, const Color& color) {
-      copy(texture.texture, nullptr, place(t, x0 + dx, -h / 2 + dy, x0 + dx + w, h / 2 + dy), color, t.alpha);
-    };
-    // Embossed as on a phone: a highlight below-right and a shadow above-left of the fill.
-    if (text.highlight) at(1, 1, *text.highlight);
-    if (text.shadow) at(-1, -1, *text.shadow);
-    at(0, 0, text.color);
+    double x0 = c.align == TextAlign::left ? 0 : c.align == TextAlign::right ? -w : -w / 2;
+    copy(texture.texture, nullptr, place(t, x0 + c.dx, -h / 2 + c.dy, x0 + c.dx + w, h / 2 + c.dy), c.color, c.alpha);
   }
 
-  void drawObject(const DisplayObject& object, const Transform& parent) {
-    if (!object.visible || object.alpha <= 0) return;
-    Transform t = parent.child(object);
-    if (t.alpha <= 0) return;
-    if (auto* group = dynamic_cast<const Group*>(&object)) {
-      for (const auto& child : group->children()) drawObject(*child, t);
-    } else if (auto* rect = dynamic_cast<const Rect*>(&object)) {
-      drawRect(*rect, t);
-    } else if (auto* img = dynamic_cast<const Image*>(&object)) {
-      drawImage(*img, t);
-    } else if (auto* sprite = dynamic_cast<const Sprite*>(&object)) {
-      drawSprite(*sprite, t);
-    } else if (auto* text = dynamic_cast<const Text*>(&object)) {
-      drawText(*text, t);
+  // The visible area in output pixels, where everything is clipped.
+  SDL_Rect visibleRect() const {
+    return {static_cast<int>(std::lround(box.left())), static_cast<int>(std::lround(box.top())),
+            static_cast<int>(std::lround(box.width())), static_cast<int>(std::lround(box.height()))};
+  }
+
+  SDL_Rect clipRect(const Bounds& clip) const {
+    Point a = box.toOutput(clip.xMin, clip.yMin);
+    Point b = box.toOutput(clip.xMax, clip.yMax);
+    int x = static_cast<int>(std::lround(a.x));
+    int y = static_cast<int>(std::lround(a.y));
+    return {x, y, static_cast<int>(std::lround(b.x)) - x, static_cast<int>(std::lround(b.y)) - y};
+  }
+
+  void paint(const DrawCommand& c) {
+    Transform t = toPixels(c.transform);
+    switch (c.op) {
+      case DrawOp::fillRect:
+        fillRect(c, t);
+        return;
+      case DrawOp::strokeRect:
+        strokeRect(c, t);
+        return;
+      case DrawOp::image:
+        drawImage(c, t);
+        return;
+      case DrawOp::sprite:
+        drawSprite(c, t);
+        return;
+      case DrawOp::text:
+        drawText(c, t);
+        return;
     }
   }
 
-  void gather(const DisplayObject& object, const Transform& parent, Used& used) const {
-    Transform t = parent.child(object);
-    if (auto* group = dynamic_cast<const Group*>(&object)) {
-      for (const auto& child : group->children()) gather(*child, t, used);
-    } else if (auto* rect = dynamic_cast<const Rect*>(&object)) {
-      if (rect->fill.isGradient()) used.gradients.insert(gradientKey(rect->fill.top, *rect->fill.bottom));
-    } else if (auto* img = dynamic_cast<const Image*>(&object)) {
-      used.images.insert(imagePath(img->file));
-    } else if (auto* sprite = dynamic_cast<const Sprite*>(&object)) {
-      used.images.insert(imagePath(sprite->sheet().file));
-    } else if (auto* text = dynamic_cast<const Text*>(&object)) {
-      int size = textPixelSize(*text, t);
-      used.texts.insert({text->font, size, text->text});
-      used.fonts.insert({text->font, size});
+  void gather(const DrawCommand& c, Used& used) const {
+    switch (c.op) {
+      case DrawOp::fillRect:
+        if (c.fill.isGradient()) used.gradients.insert(gradientKey(c.fill.top, *c.fill.bottom));
+        return;
+      case DrawOp::strokeRect:
+        return;
+      case DrawOp::image:
+      case DrawOp::sprite:
+        used.images.insert(imagePath(c.file));
+        return;
+      case DrawOp::text: {
+        int size = textPixelSize(c, toPixels(c.transform));
+        used.texts.insert({c.font, size, c.text});
+        used.fonts.insert({c.font, size});
+        return;
+      }
     }
   }
-
-  Transform root() const { return {box.scale, box.scale, box.offsetX, box.offsetY, 1}; }
 };
 
-Renderer::Renderer(SDL_Renderer* renderer, std::string assetDir, Fonts& fonts, Reporter& reporter)
-    : impl_(std::make_unique<Impl>(renderer, std::move(assetDir), fonts, reporter)) {
+Renderer::Renderer(SDL_Renderer* renderer, std::string assetDir, Fonts& fonts, Reporter& reporter,
+                   LetterboxSettings settings)
+    : impl_(std::make_unique<Impl>(renderer, std::move(assetDir), fonts, reporter, settings)) {
   impl_->refreshLetterbox();
 }
 
 Renderer::~Renderer() = default;
 
-void Renderer::draw(const Stage& stage) {
+void Renderer::paint(const DrawList& list) {
   Impl& r = *impl_;
-  r.refreshLetterbox();
+  r.refreshLetterbox(&list.letterbox);
+  const Color& border = list.letterbox.border;
   SDL_RenderSetClipRect(r.renderer, nullptr);
   SDL_SetRenderDrawBlendMode(r.renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r.renderer, channel(borderColor.r), channel(borderColor.g), channel(borderColor.b), 255);
+  SDL_SetRenderDrawColor(r.renderer, channel(border.r), channel(border.g), channel(border.b), 255);
   SDL_RenderClear(r.renderer);
-  SDL_Rect visible{static_cast<int>(std::lround(r.box.left())), static_cast<int>(std::lround(r.box.top())),
-                   static_cast<int>(std::lround(r.box.width())), static_cast<int>(std::lround(r.box.height()))};
+  SDL_Rect visible = r.visibleRect();
   SDL_SetRenderDrawColor(r.renderer, 0, 0, 0, 255);
   SDL_RenderFillRect(r.renderer, &visible);
   SDL_RenderSetClipRect(r.renderer, &visible);
   SDL_SetRenderDrawBlendMode(r.renderer, SDL_BLENDMODE_BLEND);
-  r.drawObject(stage, r.root());
+  // Commands clip to the visible area, which is set already; any other clip is set as it comes.
+  const Bounds area = list.letterbox.area();
+  Bounds clip = area;
+  for (const DrawCommand& c : list.commands) {
+    if (!sameBounds(c.clip, clip)) {
+      clip = c.clip;
+      SDL_Rect rect = sameBounds(clip, area) ? visible : r.clipRect(clip);
+      SDL_RenderSetClipRect(r.renderer, &rect);
+    }
+    r.paint(c);
+  }
   SDL_RenderSetClipRect(r.renderer, nullptr);
 }
 
-void Renderer::collect(const Stage& stage) {
+void Renderer::collect(const DrawList& list) {
   Impl& r = *impl_;
   Used used;
-  r.gather(stage, r.root(), used);
+  for (const DrawCommand& c : list.commands) r.gather(c, used);
+  for (const DrawCommand& c : list.held) r.gather(c, used);
   for (auto it = r.images.begin(); it != r.images.end();) {
     if (used.images.count(it->first)) {
       ++it;
@@ -415,7 +439,12 @@ void Renderer::collect(const Stage& stage) {
   r.exists.clear();
 }
 
-Letterbox Renderer::letterbox() const {
+platform::Letterbox Renderer::letterbox() const {
+  impl_->refreshLetterbox();
+  return {impl_->box.visible, impl_->settings.border};
+}
+
+Letterbox Renderer::mapping() const {
   impl_->refreshLetterbox();
   return impl_->box;
 }

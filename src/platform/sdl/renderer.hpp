@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/display.hpp"
+#include "platform/drawlist.hpp"
 #include "platform/sdl/fonts.hpp"
 #include "platform/sdl/letterbox.hpp"
 #include "platform/sdl/report.hpp"
@@ -12,25 +12,27 @@ struct SDL_Renderer;
 
 namespace platform::sdl {
 
-// Colour of the screen beyond the 768 by 1300 units the backgrounds cover.
-constexpr Color borderColor{18, 18, 22};
 // What a missing or unreadable image is drawn as.
 constexpr Color placeholderColor{255, 0, 255};
 
-// Draws a stage with an SDL renderer, letterboxed into the renderer's whole output. Textures are
-// cached by file, text by font, size and string, gradients by their colours; collect() frees
-// what nothing on the stage uses any more. Drawing never changes the stage.
+// Paints draw lists with an SDL renderer, letterboxed into the renderer's whole output. Textures
+// are cached by file, text by font, pixel size and string, gradients by their colours; collect()
+// frees what a list no longer uses, painted or held.
 class Renderer {
  public:
-  Renderer(SDL_Renderer* renderer, std::string assetDir, Fonts& fonts, Reporter& reporter);
+  Renderer(SDL_Renderer* renderer, std::string assetDir, Fonts& fonts, Reporter& reporter,
+           LetterboxSettings settings = {});
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  void draw(const Stage& stage);
-  void collect(const Stage& stage);
+  void paint(const DrawList& list);
+  void collect(const DrawList& list);
 
-  Letterbox letterbox() const;
+  // What the output shows of the content plane at its current size, to build a list for.
+  platform::Letterbox letterbox() const;
+  // Content units to output pixels at the current size.
+  Letterbox mapping() const;
   // The file an image named `file` is loaded from at the current scale: its "@2x" twin from
   // 1.5 output pixels per content unit when the twin exists, else the file itself.
   std::string imagePath(const std::string& file) const;

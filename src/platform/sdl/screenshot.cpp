@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/drawlist.hpp"
 #include "platform/sdl/fonts.hpp"
 #include "platform/sdl/renderer.hpp"
 
@@ -12,6 +13,7 @@ namespace platform::sdl {
 
 struct Screenshotter::Impl {
   std::string assetDir;
+  LetterboxSettings settings;
   Reporter reporter;
   Fonts fonts;
   int width = 0;
@@ -20,8 +22,8 @@ struct Screenshotter::Impl {
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<Renderer> drawing;
 
-  Impl(std::string dir, Reporter::Sink sink)
-      : assetDir(std::move(dir)), reporter(std::move(sink)), fonts(assetDir, reporter) {}
+  Impl(std::string dir, LetterboxSettings s, Reporter::Sink sink)
+      : assetDir(std::move(dir)), settings(s), reporter(std::move(sink)), fonts(assetDir, reporter) {}
   ~Impl() { release(); }
 
   void release() {
@@ -45,13 +47,13 @@ struct Screenshotter::Impl {
       release();
       return false;
     }
-    drawing = std::make_unique<Renderer>(renderer, assetDir, fonts, reporter);
+    drawing = std::make_unique<Renderer>(renderer, assetDir, fonts, reporter, settings);
     return true;
   }
 };
 
-Screenshotter::Screenshotter(std::string assetDir, Reporter::Sink report)
-    : impl_(std::make_unique<Impl>(std::move(assetDir), std::move(report))) {}
+Screenshotter::Screenshotter(std::string assetDir, LetterboxSettings settings, Reporter::Sink report)
+    : impl_(std::make_unique<Impl>(std::move(assetDir), settings, std::move(report))) {}
 
 Screenshotter::~Screenshotter() = default;
 
@@ -61,7 +63,7 @@ Picture Screenshotter::render(const Stage& stage, Size visible) {
   int w = static_cast<int>(std::lround(visible.width));
   int h = static_cast<int>(std::lround(visible.height));
   if (w <= 0 || h <= 0 || !impl_->prepare(w, h)) return {};
-  impl_->drawing->draw(stage);
+  impl_->drawing->paint(drawList(stage, impl_->drawing->letterbox()));
   Picture picture(w, h);
   SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, picture.pixels.data(), w * 4);
   return picture;
@@ -73,11 +75,12 @@ bool Screenshotter::save(const Stage& stage, Size visible, const std::string& pa
 }
 
 void Screenshotter::collect(const Stage& stage) {
-  if (impl_->drawing) impl_->drawing->collect(stage);
+  if (impl_->drawing) impl_->drawing->collect(drawList(stage, impl_->drawing->letterbox()));
 }
 
-bool saveScreenshot(const Stage& stage, Size visible, const std::string& assetDir, const std::string& path) {
-  Screenshotter shooter(assetDir);
+bool saveScreenshot(const Stage& stage, Size visible, const std::string& assetDir, const std::string& path,
+                    const LetterboxSettings& settings) {
+  Screenshotter shooter(assetDir, settings);
   return shooter.save(stage, visible, path);
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/device.hpp"
 #include "platform/display.hpp"
+#include "platform/letterbox.hpp"
 #include "platform/sdl/picture.hpp"
 #include "platform/sdl/report.hpp"
 
@@ -12,12 +13,12 @@ namespace platform::sdl {
 
 class Fonts;
 
-// Draws a stage off screen with SDL's software renderer, at one pixel per content unit over the
-// whole visible area (the letterbox margins included), with the window's own drawing code. No
-// display is needed. It keeps its caches between pictures.
+// Paints a stage's draw list off screen with SDL's software renderer, at one pixel per content
+// unit over the whole visible area (the letterbox margins as `settings` allow, the border beyond),
+// with the window's own painting code. No display is needed. It keeps its caches between pictures.
 class Screenshotter {
  public:
-  explicit Screenshotter(std::string assetDir, Reporter::Sink report = {});
+  explicit Screenshotter(std::string assetDir, LetterboxSettings settings = {}, Reporter::Sink report = {});
   ~Screenshotter();
   Screenshotter(const Screenshotter&) = delete;
   Screenshotter& operator=(const Screenshotter&) = delete;
@@ -33,6 +34,7 @@ class Screenshotter {
 };
 
 // One picture, without keeping anything.
-bool saveScreenshot(const Stage& stage, Size visible, const std::string& assetDir, const std::string& path);
+bool saveScreenshot(const Stage& stage, Size visible, const std::string& assetDir, const std::string& path,
+                    const LetterboxSettings& settings = {});
 
 }  // namespace platform::sdl

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <memory>
 
-#include "platform/sdl/digest.hpp"
+#include "platform/drawlist.hpp"
 #include "platform/sdl/fonts.hpp"
 #include "platform/sdl/input.hpp"
 #include "platform/sdl/measurer.hpp"
@@ -31,7 +31,7 @@ class WindowBackend : public platform::Backend {
         fonts_(options.assetDir, reporter_),
         measurer_(fonts_),
         audio_(options.assetDir, options.report),
-        renderer_(renderer, options.assetDir, fonts_, reporter_),
+        renderer_(renderer, options.assetDir, fonts_, reporter_, options.letterbox),
         calendarSeconds_(options.calendarSeconds) {}
 
   AudioDevice& audioDevice() override { return audio_; }
@@ -39,7 +39,7 @@ class WindowBackend : public platform::Backend {
   long long calendarSeconds() override {
     return calendarSeconds_ ? *calendarSeconds_ : static_cast<long long>(std::time(nullptr));
   }
-  void collect(const Stage& stage) override { renderer_.collect(stage); }
+  void collect(const Stage& stage) override { renderer_.collect(drawList(stage, renderer_.letterbox())); }
   Renderer& renderer() { return renderer_; }
 
  private:
@@ -137,7 +137,7 @@ int runWindow(const WindowOptions& options, const std::function<void(App&)>& sta
   auto backend = std::make_unique<WindowBackend>(options, renderer.get());
   Geometry geometry = geometryOf(window.get(), renderer.get());
   // The screen edges are the window's first size for the whole run.
-  DeviceProfile profile = profileFor(geometry.outputWidth, geometry.outputHeight);
+  DeviceProfile profile = profileFor(geometry.outputWidth, geometry.outputHeight, options.letterbox);
   if (options.adjustProfile) options.adjustProfile(profile);
   auto app = std::make_unique<App>(*backend, profile);
   app->stage().setTextMeasurer(&backend->textMeasurer());
@@ -185,10 +185,11 @@ int runWindow(const WindowOptions& options, const std::function<void(App&)>& sta
     }
 
     if (ran > 0 || dirty) {
-      std::uint64_t digest = displayDigest(app->stage()) ^ (static_cast<std::uint64_t>(geometry.outputWidth) << 32) ^
+      DrawList list = drawList(app->stage(), backend->renderer().letterbox());
+      std::uint64_t digest = list.digest() ^ (static_cast<std::uint64_t>(geometry.outputWidth) << 32) ^
                              static_cast<std::uint64_t>(geometry.outputHeight);
       if (dirty || digest != drawn) {
-        backend->renderer().draw(app->stage());
+        backend->renderer().paint(list);
         SDL_RenderPresent(renderer.get());
         drawn = digest;
         dirty = false;
@@ -203,7 +204,7 @@ int runWindow(const WindowOptions& options, const std::function<void(App&)>& sta
   if (!options.screenshotPath.empty()) {
     // Read before presenting: after a present the back buffer's contents are undefined.
     geometry = geometryOf(window.get(), renderer.get());
-    backend->renderer().draw(app->stage());
+    backend->renderer().paint(drawList(app->stage(), backend->renderer().letterbox()));
     saveWindow(renderer.get(), geometry, options.screenshotPath, reporter);
     SDL_RenderPresent(renderer.get());
   }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/app.hpp"
+#include "platform/letterbox.hpp"
 #include "platform/sdl/report.hpp"
 
 namespace platform::sdl {
@@ -24,6 +25,8 @@ struct WindowOptions {
   std::optional<long long> calendarSeconds;
   // Width over height of the default window (0: the content's 600:1024).
   double aspect = 0;
+  // How much of the margins shows, and the border beyond.
+  LetterboxSettings letterbox;
   // Adjusts the device profile made from the window's first size (platform, insets...).
   std::function<void(DeviceProfile&)> adjustProfile;
   // Called after every frame that ran.
