@@ -14,8 +14,8 @@ namespace quilbo::bench {
 
 inline const platform::Text* findLabel(const platform::DisplayObject& o, const std::string& label) {
   if (!o.visible) return nullptr;
-  if (auto* text = dynamic_cast<const platform::Text*>(&o)) return text->text == label ? text : nullptr;
-  if (auto* group = dynamic_cast<const platform::Group*>(&o)) {
+  if (auto* text = platform::as<platform::Text>(&o)) return text->text == label ? text : nullptr;
+  if (auto* group = platform::as<platform::Group>(&o)) {
     for (const auto& child : group->children())
       if (const platform::Text* found = findLabel(*child, label)) return found;
   }

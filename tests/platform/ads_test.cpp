@@ -215,7 +215,7 @@ TEST_F(Ads, TheCloseButtonClosesAtOnceAndNothingElseOnThePanelDoesAnything) {
   EXPECT_TRUE(panel.modal);
   bool marked = false;
   for (const auto& child : panel.children()) {
-    if (auto* text = dynamic_cast<Text*>(child.get()); text && text->text == "Advert") marked = true;
+    if (auto* text = as<Text>(child.get()); text && text->text == "Advert") marked = true;
   }
   EXPECT_TRUE(marked);
 
@@ -326,8 +326,8 @@ TEST_F(Ads, TheKeyAppearsInNoRecord) {
   for (const Got& g : got) everything += g.event.toJson().dump() + g.event.response;
   for (const AdOp& op : ops) everything += op.op + op.phase + op.type;
   std::function<void(const DisplayObject&)> texts = [&](const DisplayObject& d) {
-    if (auto* t = dynamic_cast<const Text*>(&d)) everything += t->text;
-    if (auto* g = dynamic_cast<const Group*>(&d))
+    if (auto* t = as<Text>(&d)) everything += t->text;
+    if (auto* g = as<Group>(&d))
       for (const auto& c : g->children()) texts(*c);
   };
   ads.setMode(AdMode::manual);

@@ -13,7 +13,7 @@ namespace {
 DisplayObject* find(const Group& group, const std::string& name) {
   for (const auto& child : group.children()) {
     if (child->name == name) return child.get();
-    if (auto* g = dynamic_cast<const Group*>(child.get())) {
+    if (auto* g = as<Group>(child.get())) {
       if (DisplayObject* found = find(*g, name)) return found;
     }
   }
@@ -82,10 +82,10 @@ TEST_F(SystemAlert, ShowingRecordsItAndDrawsAPanelAboveTheGame) {
   EXPECT_EQ(op.message, "Do you want to leave?");
   EXPECT_EQ(op.buttons, (Strings{"NO", "YES"}));
 
-  auto* panel = dynamic_cast<Group*>(find(stage.systemLayer(), "alert"));
+  auto* panel = as<Group>(find(stage.systemLayer(), "alert"));
   ASSERT_NE(panel, nullptr);
   EXPECT_TRUE(panel->modal);
-  auto* title = dynamic_cast<Text*>(find(*panel, "alertTitle"));
+  auto* title = as<Text>(find(*panel, "alertTitle"));
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->text, "Quit?");
   EXPECT_EQ(title->font, systemFont);
@@ -155,7 +155,7 @@ TEST_F(SystemAlert, ANewAlertReplacesTheOldOneSilently) {
   system.showAlert("first", "", {"OK"}, [&](int) { calls.emplace_back("first"); });
   system.showAlert("second", "", {"OK"}, [&](int i) { calls.push_back("second " + std::to_string(i)); });
   EXPECT_EQ(stage.alertLayer().numChildren(), 1u);
-  EXPECT_EQ(dynamic_cast<Text*>(find(stage, "alertTitle"))->text, "second");
+  EXPECT_EQ(as<Text>(find(stage, "alertTitle"))->text, "second");
   tap(centreOf("alertButton:OK"));
   EXPECT_EQ(calls, (Strings{"second 1"}));
   EXPECT_EQ(ops(), (Strings{"alert", "alert", "alertButton OK"}));
@@ -165,7 +165,7 @@ TEST_F(SystemAlert, TheCallbackMayShowTheNextAlert) {
   system.showAlert("one", "", {"NEXT"}, [&](int) { show("two"); });
   tap(centreOf("alertButton:NEXT"));
   ASSERT_TRUE(system.alertShown());
-  EXPECT_EQ(dynamic_cast<Text*>(find(stage, "alertTitle"))->text, "two");
+  EXPECT_EQ(as<Text>(find(stage, "alertTitle"))->text, "two");
   EXPECT_TRUE(system.pressAlertButton("YES"));
   EXPECT_EQ(pressed, (std::vector<int>{2}));
 }
