@@ -14,6 +14,7 @@ namespace platform {
 class DisplayObject;
 class Group;
 class Stage;
+class TouchListener;
 
 // The platform's own font; a backend maps this name to a real font.
 inline const std::string systemFont = "systemFont";
@@ -93,6 +94,8 @@ class DisplayObject {
   bool isHitTestable = false;  // receives touches while invisible
   std::string name;
   TouchHandler touchHandler;  // empty: touches pass through
+  // Hears the touches when there is no handler; held, and so kept alive, as long as the object lives.
+  std::shared_ptr<TouchListener> touchListener;
 
   virtual DisplayKind kind() const = 0;
   const char* typeName() const { return toString(kind()); }
