@@ -22,11 +22,4 @@ static_assert(std::string_view(profile.imageSuffix.suffix) == platform::imageTwi
 
 const DisplayProfile& displayProfile() { return profile; }
 
-std::string twinName(const std::string& file) { return platform::twinName(file); }
-
-std::string imageFile(const std::string& file, double pixelsPerUnit, bool twinExists) {
-  if (twinExists && pixelsPerUnit >= profile.imageSuffix.fromPixelsPerUnit) return twinName(file);
-  return file;
-}
-
 }  // namespace quilbo::config

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 namespace quilbo::config {
 
 // The display profile, fixed when the game is built; the platform applies it before start-up.
@@ -24,11 +22,5 @@ struct DisplayProfile {
 };
 
 const DisplayProfile& displayProfile();
-
-// The file to load for `file` on a device showing `pixelsPerUnit` device pixels per content unit:
-// its "@2x" twin when the density calls for it and `twinExists` says the twin is there.
-std::string imageFile(const std::string& file, double pixelsPerUnit, bool twinExists);
-// "images/a.png" -> "images/a@2x.png"; the suffix goes before the extension.
-std::string twinName(const std::string& file);
 
 }  // namespace quilbo::config
