@@ -94,7 +94,8 @@ class DisplayObject {
   bool isHitTestable = false;  // receives touches while invisible
   std::string name;
   TouchHandler touchHandler;  // empty: touches pass through
-  // Hears the touches when there is no handler; held, and so kept alive, as long as the object lives.
+  // Hears the touches when there is no handler (with neither, they pass through). Held, and so kept
+  // alive, for as long as the object lives.
   std::shared_ptr<TouchListener> touchListener;
 
   virtual DisplayKind kind() const = 0;

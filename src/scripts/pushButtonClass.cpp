@@ -48,8 +48,8 @@ void PushButton::draw(platform::Group& parent) {
   unsel.fill = unselFill;
   unsel.stroke = unselStroke;
   unsel.strokeWidth = strokeWidth;
-  unsel.isHitTestable = true;  // the touch area whichever look is shown
-  unsel.touchListener = shared_from_this();
+  unsel.isHitTestable = true;                // the touch area whichever look is shown
+  unsel.touchListener = shared_from_this();  // so the button goes with its display objects
   unselRect = &unsel;
 
   auto& sel = parent.add<platform::Rect>(width, height);
