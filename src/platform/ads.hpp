@@ -120,7 +120,6 @@ class AdService {
   void setViewDelay(double ms) { viewDelayMs_ = ms; }
   // For the panels opened from now on.
   void setPanelTexts(AdPanelTexts texts) { panelTexts_ = std::move(texts); }
-  const AdPanelTexts& panelTexts() const { return panelTexts_; }
   void setObserver(std::function<void(const AdOp&)> observer) { observer_ = std::move(observer); }
 
   // The panel's close button, for tests that tap it.

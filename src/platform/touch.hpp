@@ -7,9 +7,9 @@
 
 namespace platform {
 
-// An object that takes the touches of the display object holding it as its `touchListener`:
-// it lives as long as that object, so something that must outlive a handler's capture (a button
-// and its state) needs no owner of its own. Returns true when the touch is handled.
+// Hears the touches of the display object that holds it as its `touchListener`, and lives as long
+// as that object: a widget with a state of its own (a button) needs no other owner. touch()
+// returns true when the touch is handled.
 class TouchListener {
  public:
   virtual ~TouchListener() = default;
