@@ -22,6 +22,14 @@ namespace {
 
 constexpr const char* interstitial = "interstitial";
 
+// The house advert suggests a bigger board next time, in the studio's own words.
+platform::AdPanelTexts panelTexts() {
+  return {.headline = "Had fun?",
+          .messageLine1 = "Next time, try a board",
+          .messageLine2 = "with more tiles!",
+          .note = "A little note from the Quilbo team"};
+}
+
 void restoreAfterAdvert(platform::App& app) {
   if (shared(app).sTrackEn) app.audio().resume(Sound::musicChannel);
   applySystemUiMode(app);
@@ -31,6 +39,7 @@ void restoreAfterAdvert(platform::App& app) {
 
 void startAdverts(platform::App& app) {
   shared(app).showAd = [&app] { showAd(app); };
+  app.ads().setPanelTexts(panelTexts());
   app.ads().init([&app](const platform::AdEvent& event) { onAdEvent(app, event); },
                  platform::AdSettings{.sdkKey = QUILBO_AD_SDK_KEY, .verbose = false});
 }

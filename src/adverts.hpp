@@ -5,8 +5,8 @@
 
 namespace quilbo {
 
-// Start-up's advert step: initialises the service with the listener and the build's SDK key,
-// and defines the shared showAd.
+// Start-up's advert step: gives the service the panel's words, initialises it with the listener
+// and the build's SDK key, and defines the shared showAd.
 void startAdverts(platform::App& app);
 
 // Requests one interstitial; what follows happens in the listener.

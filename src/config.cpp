@@ -25,11 +25,4 @@ static_assert(profile.letterbox.maxVisible.width >= platform::contentWidth &&
 
 const DisplayProfile& displayProfile() { return profile; }
 
-std::string twinName(const std::string& file) { return platform::twinName(file); }
-
-std::string imageFile(const std::string& file, double pixelsPerUnit, bool twinExists) {
-  if (twinExists && pixelsPerUnit >= profile.imageSuffix.fromPixelsPerUnit) return twinName(file);
-  return file;
-}
-
 }  // namespace quilbo::config

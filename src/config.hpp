@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "platform/letterbox.hpp"
 
 namespace quilbo::config {
@@ -29,11 +27,5 @@ struct DisplayProfile {
 };
 
 const DisplayProfile& displayProfile();
-
-// The file to load for `file` on a device showing `pixelsPerUnit` device pixels per content unit:
-// its "@2x" twin when the density calls for it and `twinExists` says the twin is there.
-std::string imageFile(const std::string& file, double pixelsPerUnit, bool twinExists);
-// "images/a.png" -> "images/a@2x.png"; the suffix goes before the extension.
-std::string twinName(const std::string& file);
 
 }  // namespace quilbo::config

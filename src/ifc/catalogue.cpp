@@ -16,8 +16,8 @@ void addScenes(platform::App& app) {
   scenes.add("splash", [&app] { return std::make_unique<Splash>(app); });
   scenes.add("mainScreen", [&app] { return std::make_unique<MainScreen>(app); });
   scenes.add("mainMenu", [&app] { return std::make_unique<MainMenu>(app); });
-  for (auto d : {Difficulty::easy, Difficulty::medium, Difficulty::hard})
-    scenes.add(menuName(d), [&app, d] { return std::make_unique<DifficultyMenu>(app, d); });
+  for (const auto& d : difficulties)
+    scenes.add(d.menu, [&app, d = d.difficulty] { return std::make_unique<DifficultyMenu>(app, d); });
   scenes.add("optionsOverlay", [&app] { return std::make_unique<OptionsOverlay>(app); });
   scenes.add("playGUI", [&app] { return std::make_unique<PlayGUI>(app); });
   scenes.add("won", [&app] { return std::make_unique<ResultOverlay>(app, wonLook()); });

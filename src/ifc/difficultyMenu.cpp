@@ -1,6 +1,9 @@
 #include "ifc/difficultyMenu.hpp"
 
+#include <iterator>
+
 #include "ifc/style.hpp"
+#include "scripts/buttonStyle.hpp"
 #include "scripts/toggleButtonClass.hpp"
 
 namespace quilbo {
@@ -33,21 +36,14 @@ std::vector<Preset> presets(Difficulty difficulty) {
   return out;
 }
 
-std::string presetLabel(const Preset& preset, Difficulty difficulty) {
-  const char* name = difficulty == Difficulty::easy ? "Easy" : difficulty == Difficulty::medium ? "Medium" : "Hard";
-  return std::to_string(preset.rows * preset.cols) + " Tiles " + name;
+const DifficultyNames& namesOf(Difficulty difficulty) {
+  for (const auto& d : difficulties)
+    if (d.difficulty == difficulty) return d;
+  return difficulties[std::size(difficulties) - 1];
 }
 
-const char* menuName(Difficulty difficulty) {
-  switch (difficulty) {
-    case Difficulty::easy:
-      return "easyMenu";
-    case Difficulty::medium:
-      return "mediumMenu";
-    case Difficulty::hard:
-      break;
-  }
-  return "hardMenu";
+std::string presetLabel(const Preset& preset, Difficulty difficulty) {
+  return std::to_string(preset.rows * preset.cols) + " Tiles " + namesOf(difficulty).name;
 }
 
 void DifficultyMenu::create(const platform::SceneParams&) {
@@ -64,12 +60,12 @@ void DifficultyMenu::create(const platform::SceneParams&) {
           // The change of scene takes this overlay away.
           app_.scenes().gotoScene("playGUI", Effect::slideLeft, ifc::effectMs, std::move(params));
         },
-        ifc::menuStyle(28, ifc::outlineBlack));
+        menuStyle(28, outlineBlack));
     button->fields["board"] = boards[i];
   }
   ToggleButton::create(
       app_, &view(), ifc::centreX, ifc::centreY + ifc::footerOffset, "Back",
-      [this](PushButton&, const platform::TouchEvent&) { onBack(); }, ifc::menuStyle(24, ifc::outlineGrey));
+      [this](PushButton&, const platform::TouchEvent&) { onBack(); }, menuStyle(24, outlineGrey));
 }
 
 // Hides before the click, unlike the main menu's handlers.

@@ -11,12 +11,26 @@ namespace quilbo {
 
 enum class Difficulty { easy, medium, hard };
 
+// Every difficulty in the main menu's order: the name on its button and its boards' labels,
+// and the name of the scene with its boards.
+struct DifficultyNames {
+  Difficulty difficulty;
+  const char* name;
+  const char* menu;
+};
+inline constexpr DifficultyNames difficulties[] = {
+    {Difficulty::easy, "Easy", "easyMenu"},
+    {Difficulty::medium, "Medium", "mediumMenu"},
+    {Difficulty::hard, "Hard", "hardMenu"},
+};
+const DifficultyNames& namesOf(Difficulty difficulty);
+
 // The five boards of a difficulty, smallest first, built afresh on each call.
 std::vector<Preset> presets(Difficulty difficulty);
 // "12 Tiles Hard" and the like.
 std::string presetLabel(const Preset& preset, Difficulty difficulty);
 // The scene's name: "easyMenu", "mediumMenu" or "hardMenu".
-const char* menuName(Difficulty difficulty);
+inline const char* menuName(Difficulty difficulty) { return namesOf(difficulty).menu; }
 
 // One difficulty's five boards and "Back", over the title screen.
 class DifficultyMenu : public platform::Scene {

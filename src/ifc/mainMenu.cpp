@@ -1,6 +1,11 @@
 #include "ifc/mainMenu.hpp"
 
+#include <iterator>
+#include <string>
+
+#include "ifc/difficultyMenu.hpp"
 #include "ifc/style.hpp"
+#include "scripts/buttonStyle.hpp"
 
 namespace quilbo {
 
@@ -8,28 +13,30 @@ using platform::Effect;
 
 namespace {
 
-const char* menuFor(const std::string& difficulty) {
-  if (difficulty == "Easy") return "easyMenu";
-  if (difficulty == "Medium") return "mediumMenu";
-  return "hardMenu";
+// The menu of the difficulty an entry names; the last one's for anything else.
+const char* menuFor(const std::string& name) {
+  for (const auto& d : difficulties)
+    if (name == d.name) return d.menu;
+  return difficulties[std::size(difficulties) - 1].menu;
 }
 
 }  // namespace
 
 void MainMenu::create(const platform::SceneParams&) {
   auto& buttons = view().add<platform::Group>();
-  const auto style = ifc::menuStyle(28, ifc::outlineBlack);
-  const char* difficulties[] = {"Easy", "Medium", "Hard"};
-  for (int i = 0; i < 3; ++i) {
+  const auto style = menuStyle(28, outlineBlack);
+  const int count = static_cast<int>(std::size(difficulties));
+  for (int i = 0; i < count; ++i) {
+    const char* name = difficulties[i].name;
     auto button = PushButton::create(
-        app_, &buttons, ifc::centreX, ifc::listY(i, 3), difficulties[i],
+        app_, &buttons, ifc::centreX, ifc::listY(i, count), name,
         [this](PushButton& b, const platform::TouchEvent&) {
           ifc::postClick(app_);
           app_.scenes().hideOverlay(Effect::slideRight, ifc::effectMs);
           app_.scenes().showOverlay(menuFor(b.fields.value("buttonsArray", "")), Effect::fromLeft, ifc::effectMs);
         },
         style);
-    button->fields["buttonsArray"] = difficulties[i];
+    button->fields["buttonsArray"] = name;
   }
   PushButton::create(
       app_, &buttons, ifc::centreX, ifc::centreY + ifc::footerOffset, "Options",
@@ -38,7 +45,7 @@ void MainMenu::create(const platform::SceneParams&) {
         app_.scenes().hideOverlay(Effect::slideRight, ifc::effectMs);
         app_.scenes().showOverlay("optionsOverlay", Effect::fromLeft, ifc::effectMs);
       },
-      ifc::menuStyle(28, ifc::outlineGrey));
+      menuStyle(28, outlineGrey));
 }
 
 }  // namespace quilbo

@@ -1,6 +1,7 @@
 #include "ifc/optionsOverlay.hpp"
 
 #include "ifc/style.hpp"
+#include "scripts/buttonStyle.hpp"
 #include "scripts/sound.hpp"
 #include "scripts/toggleButtonClass.hpp"
 #include "shared.hpp"
@@ -8,7 +9,7 @@
 namespace quilbo {
 
 void OptionsOverlay::create(const platform::SceneParams&) {
-  const auto style = ifc::menuStyle(24, ifc::outlineGrey);
+  const auto style = menuStyle(24, outlineGrey);
   ToggleButton::create(
       app_, &view(), ifc::centreX, ifc::centreY - 45, "Music",
       [this](PushButton&, const platform::TouchEvent&) { onMusic(); }, style);

@@ -1,6 +1,7 @@
 #include "ifc/resultOverlay.hpp"
 
 #include "ifc/style.hpp"
+#include "scripts/buttonStyle.hpp"
 #include "scripts/toggleButtonClass.hpp"
 #include "shared.hpp"
 
@@ -40,7 +41,7 @@ void ResultOverlay::create(const platform::SceneParams&) {
         // The change of scene takes this overlay away and the board with the play screen.
         app_.scenes().gotoScene("mainScreen", platform::Effect::slideRight, ifc::effectMs);
       },
-      ifc::menuStyle(28, ifc::outlineBlack));
+      menuStyle(28, outlineBlack));
 }
 
 void ResultOverlay::willEnter() {

@@ -81,7 +81,7 @@ bool validKey(const std::string& key) {
          });
 }
 
-// The panel: bright and unlike the game's sky-blue screens, our own words and shapes only.
+// The panel: bright, so it is never taken for a screen of the game; plain shapes and the words it is given.
 constexpr double centreX = contentWidth / 2;
 constexpr double centreY = contentHeight / 2;
 constexpr double closeSize = 96;  // well over a small fingertip
@@ -260,14 +260,14 @@ void AdService::openPanel() {
   labelText.color = ink;
 
   const struct {
-    const char* text;
+    const std::string& text;
     double size;
     double y;
   } lines[] = {
-      {"Had fun?", 48, centreY - 170},
-      {"Next time, try a board", 30, centreY - 95},
-      {"with more tiles!", 30, centreY - 55},
-      {"A little note from the Quilbo team", 20, centreY + 230},
+      {panelTexts_.headline, 48, centreY - 170},
+      {panelTexts_.messageLine1, 30, centreY - 95},
+      {panelTexts_.messageLine2, 30, centreY - 55},
+      {panelTexts_.note, 20, centreY + 230},
   };
   for (const auto& line : lines) {
     Text& text = panel.add<Text>(line.text, systemFont, line.size);

@@ -47,6 +47,15 @@ struct AdSettings {
   bool verbose = false;
 };
 
+// The words on the advert panel: a headline, a message of two lines and a note in small print.
+// The game gives its own; these name no game.
+struct AdPanelTexts {
+  std::string headline = "Enjoying the game?";
+  std::string messageLine1 = "Thank you for playing,";
+  std::string messageLine2 = "see you again soon!";
+  std::string note = "A little note from the developers";
+};
+
 // How the house service answers, for tests and scripted runs.
 enum class AdMode {
   automatic,  // loads after loadDelay; the viewer closes the advert viewDelay after it is shown
@@ -110,6 +119,8 @@ class AdService {
   AdMode mode() const { return mode_; }
   void setLoadDelay(double ms) { loadDelayMs_ = ms; }
   void setViewDelay(double ms) { viewDelayMs_ = ms; }
+  // For the panels opened from now on.
+  void setPanelTexts(AdPanelTexts texts) { panelTexts_ = std::move(texts); }
   // Observers see each call and event (traces, tests).
   Connection observe(std::function<void(const AdOp&)> observer) { return observers_.connect(std::move(observer)); }
 
@@ -137,6 +148,7 @@ class AdService {
   AdMode mode_ = AdMode::automatic;
   double loadDelayMs_ = defaultLoadDelayMs;
   double viewDelayMs_ = defaultViewDelayMs;
+  AdPanelTexts panelTexts_;
   Ref<Group> panel_;
   Ref<DisplayObject> closeButton_;
   TimerHandle viewerTimer_;

@@ -16,6 +16,7 @@ namespace platform {
 class DisplayObject;
 class Group;
 class Stage;
+class TouchListener;
 
 // The platform's own font; a backend maps this name to a real font.
 inline const std::string systemFont = "systemFont";
@@ -101,6 +102,9 @@ class DisplayObject {
   bool isHitTestable = false;  // receives touches while invisible
   std::string name;
   TouchHandler touchHandler;  // empty: touches pass through
+  // Hears the touches when there is no handler (with neither, they pass through). Held, and so kept
+  // alive, for as long as the object lives.
+  std::shared_ptr<TouchListener> touchListener;
 
   virtual DisplayKind kind() const = 0;
   const char* typeName() const { return toString(kind()); }

@@ -35,7 +35,13 @@ using SceneParams = nlohmann::json;  // null when a go-to carries none
 class Scene {
  public:
   virtual ~Scene() = default;
-  Group& view() const { return *view_.get(); }
+  // The view while it is on the stage. Once it has gone (a handler still running after its scene
+  // was removed), a loose group of the scene's own that nobody sees, so late writes go nowhere.
+  Group& view() const {
+    if (Group* view = view_.get()) return *view;
+    if (!loose_) loose_ = std::make_unique<Group>();
+    return *loose_;
+  }
   bool hasView() const { return view_.onStage(); }
 
   virtual void create(const SceneParams& params) { (void)params; }
@@ -48,6 +54,7 @@ class Scene {
  private:
   friend class SceneManager;
   Ref<Group> view_;
+  mutable std::unique_ptr<Group> loose_;
 };
 
 // The moments a scene hears about, named as its handlers are.

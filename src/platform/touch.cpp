@@ -4,9 +4,11 @@ namespace platform {
 
 namespace {
 
+bool hearsTouches(const DisplayObject& object) { return object.touchHandler || object.touchListener; }
+
 // Whether an object may take a touch at (x, y), leaving aside its parents.
 bool takesPoint(const DisplayObject& object, double x, double y) {
-  return object.touchHandler && (object.visible || object.isHitTestable) && object.contentBounds().contains(x, y);
+  return hearsTouches(object) && (object.visible || object.isHitTestable) && object.contentBounds().contains(x, y);
 }
 
 // Its parents let touches through to it: each is visible, or invisible but hit-testable.
@@ -102,12 +104,17 @@ void TouchDispatcher::collect(DisplayObject& object, double x, double y, std::ve
 }
 
 bool TouchDispatcher::deliverTo(DisplayObject& object, TouchEvent& event) {
-  if (!object.touchHandler) return false;
-  // Copies, so a handler may change its event or replace itself without touching the next one.
+  if (!hearsTouches(object)) return false;
+  // Copies, so a handler may change its event or replace itself without touching the next one,
+  // and a listener that lets go of itself (or whose object goes) lives to the end of its call.
   TouchEvent copy = event;
   copy.target = &object;
-  TouchHandler handler = object.touchHandler;
-  return handler(copy);
+  if (object.touchHandler) {
+    TouchHandler handler = object.touchHandler;
+    return handler(copy);
+  }
+  std::shared_ptr<TouchListener> listener = object.touchListener;
+  return listener->touch(copy);
 }
 
 void TouchDispatcher::setFocus(DisplayObject* object, int id) {

@@ -7,9 +7,19 @@
 
 namespace platform {
 
+// Hears the touches of the display object that holds it as its `touchListener`, and lives as long
+// as that object: a widget with a state of its own (a button) needs no other owner. touch()
+// returns true when the touch is handled.
+class TouchListener {
+ public:
+  virtual ~TouchListener() = default;
+  virtual bool touch(TouchEvent& event) = 0;
+};
+
 // Delivers touches to display objects: the captured object for a captured touch id, otherwise
-// from the top-most object under the point downwards until a handler returns true. Objects
-// without a handler let touches through; a modal group lets nothing through.
+// from the top-most object under the point downwards until a handler or listener returns true.
+// An object's handler, when it has one, is called instead of its listener. Objects with neither
+// let touches through; a modal group lets nothing through.
 //
 // A modal layer that comes up above a captured object (the alert, an advert, an overlay) takes
 // the touch from it, as a phone's dialog does: the object hears "cancelled" at a point outside

@@ -6,6 +6,7 @@
 
 #include "images/star-sheet.hpp"
 #include "platform/scenes.hpp"
+#include "scripts/buttonStyle.hpp"
 #include "scripts/huds.hpp"
 #include "shared.hpp"
 
@@ -109,18 +110,9 @@ void Game::drawBoard() {
     }
   }
 
-  ButtonOptions style;
-  style.labelSize = 28;
-  style.width = 250;
-  style.height = 50;
-  style.labelColor = platform::Color{1, 15, 42};
-  style.selFill = platform::Color{253, 229, 0};
-  style.unselFill = platform::Color{253, 229, 0};
-  style.selStroke = platform::Color{255, 255, 255};
-  style.unselStroke = platform::Color{0, 0, 0};
   menuButton = ToggleButton::create(
       app_, &content, platform::contentWidth / 2, shared(app_).edges.bottom - 50, "Menu",
-      [this](PushButton&, const platform::TouchEvent&) { onMenu(); }, style);
+      [this](PushButton&, const platform::TouchEvent&) { onMenu(); }, menuStyle(28, outlineBlack));
 }
 
 void Game::onFlippedCard(const platform::Event& event) {

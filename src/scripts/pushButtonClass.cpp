@@ -48,9 +48,8 @@ void PushButton::draw(platform::Group& parent) {
   unsel.fill = unselFill;
   unsel.stroke = unselStroke;
   unsel.strokeWidth = strokeWidth;
-  unsel.isHitTestable = true;  // the touch area whichever look is shown
-  // The rectangle's handler owns the button, so the button goes with its display objects.
-  unsel.touchHandler = [self = shared_from_this()](TouchEvent& event) { return self->touch(event); };
+  unsel.isHitTestable = true;                // the touch area whichever look is shown
+  unsel.touchListener = shared_from_this();  // so the button goes with its display objects
   unselRect = &unsel;
 
   auto& sel = parent.add<platform::Rect>(width, height);
@@ -85,13 +84,16 @@ void PushButton::release(const TouchEvent& event) {
   if (unselRect && app_.touch().focus(event.id) == unselRect.get()) app_.touch().setFocus(nullptr, event.id);
 }
 
-bool PushButton::touch(TouchEvent& event) {
+// A push button's press always goes from the unselected look, whatever toggle() left in `selected`.
+bool PushButton::touch(TouchEvent& event) { return press(event, false, false); }
+
+bool PushButton::press(TouchEvent& event, bool from, bool keeps) {
   const bool ends = event.phase == TouchPhase::ended || event.phase == TouchPhase::cancelled;
   if (event.phase == TouchPhase::began) {
     capture(event);
     isFocus = true;
-    selected = true;
-    showLook(true);
+    if (!keeps) selected = true;  // only while pressed
+    showLook(!from);
     return true;
   }
   if (!isFocus) {
@@ -99,12 +101,12 @@ bool PushButton::touch(TouchEvent& event) {
     return true;
   }
   const bool in = inside(event);
-  showLook(in);
+  showLook(in ? !from : from);
   if (!ends) return true;
   release(event);
   isFocus = false;
-  selected = false;
-  showLook(false);
+  selected = keeps && in != from;
+  showLook(selected);
   if (in) {
     auto self = shared_from_this();  // the listener may remove the button's objects
     listener(*this, event);

@@ -49,7 +49,11 @@ struct PushButtonClass {
 };
 PushButtonClass& loadPushButtonClass(platform::App& app);
 
-class PushButton : public ButtonDefaults, public std::enable_shared_from_this<PushButton> {
+// The button is its unselected rectangle's touch listener: that rectangle holds it, so the button
+// and its state live exactly as long as its display objects.
+class PushButton : public ButtonDefaults,
+                   public platform::TouchListener,
+                   public std::enable_shared_from_this<PushButton> {
  public:
   // Called when a press completes over the button, with the button at rest again.
   using Listener = std::function<void(PushButton&, const platform::TouchEvent&)>;
@@ -59,7 +63,6 @@ class PushButton : public ButtonDefaults, public std::enable_shared_from_this<Pu
                                             std::optional<double> x = {}, std::optional<double> y = {},
                                             std::string labelText = "", Listener listener = {},
                                             const ButtonOptions& options = {});
-  virtual ~PushButton() = default;
   PushButton(const PushButton&) = delete;
   PushButton& operator=(const PushButton&) = delete;
 
@@ -73,7 +76,7 @@ class PushButton : public ButtonDefaults, public std::enable_shared_from_this<Pu
   // Whatever the caller attaches (a menu keeps its preset as "board"), read back in the listener.
   nlohmann::json fields = nlohmann::json::object();
 
-  virtual bool touch(platform::TouchEvent& event);
+  bool touch(platform::TouchEvent& event) override;
   void toggle(bool silent = false);
   bool isSelected() const { return selected; }
   const std::string& getText() const { return labelText; }
@@ -88,6 +91,10 @@ class PushButton : public ButtonDefaults, public std::enable_shared_from_this<Pu
   void init(std::optional<double> x, std::optional<double> y, std::string text, Listener listener,
             const ButtonOptions& options);
   void draw(platform::Group& parent);
+  // The one state machine of both classes. While pressed the button shows the look of `!from` with
+  // the finger over it and the look of `from` off it. A button that `keeps` its state rests in
+  // `!from` after a completed press and in `from` otherwise; any other is selected only while pressed.
+  bool press(platform::TouchEvent& event, bool from, bool keeps);
   void showLook(bool selectedLook);
   bool inside(const platform::TouchEvent& event) const;
   void capture(const platform::TouchEvent& event);

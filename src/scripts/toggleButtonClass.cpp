@@ -19,33 +19,8 @@ std::shared_ptr<ToggleButton> ToggleButton::create(platform::App& app, platform:
 }
 
 bool ToggleButton::touch(TouchEvent& event) {
-  const bool ends = event.phase == TouchPhase::ended || event.phase == TouchPhase::cancelled;
-  if (event.phase == TouchPhase::began) {
-    capture(event);
-    isFocus = true;
-    initiallySelected = selected;
-    showLook(!initiallySelected);
-    return true;
-  }
-  if (!isFocus) {
-    if (ends) release(event);
-    return true;
-  }
-  const bool in = inside(event);
-  showLook(in ? !initiallySelected : initiallySelected);
-  if (!ends) return true;
-  release(event);
-  isFocus = false;
-  if (!in) {
-    selected = initiallySelected;
-    showLook(selected);
-    return true;
-  }
-  selected = !initiallySelected;
-  showLook(selected);
-  auto self = shared_from_this();  // the listener may remove the button's objects
-  listener(*this, event);
-  return true;
+  if (event.phase == TouchPhase::began) initiallySelected = selected;
+  return press(event, initiallySelected, true);
 }
 
 }  // namespace quilbo

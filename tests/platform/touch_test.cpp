@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,85 @@ INSTANTIATE_TEST_SUITE_P(
         // An object added during the touch does not get that touch.
         ReentryCase{
             "adds an object on top", Change::addAbove, {"actor", "sibling began", "group began", "floor began"}}));
+
+// A listener object that does `change` to its object while it runs, then writes down what it heard.
+enum class ListenerChange { nothing, removeObject, letGo, removeObjectAndLetGo };
+
+struct Recorder : TouchListener {
+  Recorder(std::vector<std::string>& log, ListenerChange change) : log(log), change(change) {}
+  bool touch(TouchEvent& e) override {
+    switch (change) {
+      case ListenerChange::nothing:
+        break;
+      case ListenerChange::removeObject:
+        e.target->removeSelf();
+        break;
+      case ListenerChange::letGo:
+        e.target->touchListener = nullptr;
+        break;
+      case ListenerChange::removeObjectAndLetGo:
+        e.target->removeSelf();
+        e.target->touchListener = nullptr;
+        break;
+    }
+    // Its own members, after the change: the listener must still be alive here.
+    log.push_back(name + " " + toString(e.phase));
+    return false;
+  }
+  std::vector<std::string>& log;
+  ListenerChange change;
+  std::string name = "listener";
+};
+
+TEST_F(Touch, AListenerLivesAsLongAsItsObjectAndTakesTouchesWithoutAHandler) {
+  Group& group = stage.add<Group>();
+  Rect& r = group.add<Rect>(20, 20);
+  auto listener = std::make_shared<Recorder>(got, ListenerChange::nothing);
+  std::weak_ptr<Recorder> weak = listener;
+  r.touchListener = std::move(listener);
+  tap(0, 0);
+  EXPECT_EQ(got, (Log{"listener began", "listener ended"}));
+  group.removeSelf();
+  EXPECT_FALSE(weak.expired()) << "the object is not destroyed before the stage collects it";
+  stage.collectRemoved();
+  EXPECT_TRUE(weak.expired()) << "and the listener goes with it";
+}
+
+TEST_F(Touch, AHandlerIsCalledInsteadOfTheListener) {
+  Rect& r = target(stage, "handler", 0, 0, 20, false);
+  r.touchListener = std::make_shared<Recorder>(got, ListenerChange::nothing);
+  touch.dispatch(TouchPhase::began, 1, 0, 0, 0);
+  EXPECT_EQ(got, (Log{"handler began"}));
+}
+
+struct ListenerReentryCase {
+  const char* what;
+  ListenerChange change;
+  bool kept;  // the object still holds its listener afterwards
+};
+
+class TouchListenerReentry : public Touch, public ::testing::WithParamInterface<ListenerReentryCase> {};
+
+TEST_P(TouchListenerReentry, AListenerMayRemoveItsObjectOrLetGoOfItselfWhileItRuns) {
+  const ListenerReentryCase& c = GetParam();
+  target(stage, "floor", 0, 0, 100, false);
+  Rect& r = stage.add<Rect>(20, 20);
+  auto listener = std::make_shared<Recorder>(got, c.change);
+  std::weak_ptr<Recorder> weak = listener;
+  r.touchListener = std::move(listener);
+  touch.dispatch(TouchPhase::began, 1, 0, 0, 0);
+  EXPECT_EQ(got, (Log{"listener began", "floor began"})) << c.what;
+  stage.collectRemoved();
+  EXPECT_EQ(!weak.expired(), c.kept) << c.what;
+  touch.dispatch(TouchPhase::ended, 1, 0, 0, 0);  // and the next event finds a sound tree
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, TouchListenerReentry,
+                         ::testing::Values(ListenerReentryCase{"changes nothing", ListenerChange::nothing, true},
+                                           ListenerReentryCase{"removes its object", ListenerChange::removeObject,
+                                                               false},
+                                           ListenerReentryCase{"lets go of itself", ListenerChange::letGo, false},
+                                           ListenerReentryCase{"both", ListenerChange::removeObjectAndLetGo, false}));
 
 }  // namespace
 }  // namespace platform
