@@ -155,4 +155,26 @@ TEST(InputMapper, WindowCommandsAreNotGameInput) {
   EXPECT_TRUE(m.map(close).quit);
 }
 
+TEST(InputMapper, AMinimisedOrHiddenWindowSaysSoUntilItIsBack) {
+  struct Case {
+    Uint8 event;
+    bool hidden;
+    bool shown;
+  };
+  const Case cases[] = {{SDL_WINDOWEVENT_MINIMIZED, true, false}, {SDL_WINDOWEVENT_HIDDEN, true, false},
+                        {SDL_WINDOWEVENT_RESTORED, false, true},  {SDL_WINDOWEVENT_MAXIMIZED, false, true},
+                        {SDL_WINDOWEVENT_SHOWN, false, true},     {SDL_WINDOWEVENT_FOCUS_LOST, false, false},
+                        {SDL_WINDOWEVENT_EXPOSED, false, false}};
+  for (const Case& c : cases) {
+    InputMapper m = mapper();
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = c.event;
+    auto r = m.map(e);
+    EXPECT_EQ(r.hidden, c.hidden) << int{c.event};
+    EXPECT_EQ(r.shown, c.shown) << int{c.event};
+    EXPECT_TRUE(r.redraw) << int{c.event};
+  }
+}
+
 }  // namespace

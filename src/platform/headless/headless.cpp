@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/loop.hpp"
+
 namespace platform::headless {
 
 namespace {
@@ -79,14 +81,37 @@ void AudioRecorder::resume(int channel) { ops_.push_back({"resume", channel, "",
 
 Backend::Backend(Options options) : options_(std::move(options)), audio_(options_.assetDir) {}
 
+// The runner's clock: it moves only when the runner steps. Input goes into the application
+// directly, so there is nothing to poll; there is no output, so no draw list is ever made.
+class Runner::VirtualHost final : public Host {
+ public:
+  void poll(Loop&) override {}
+  double realMs() override { return now_; }
+  void sleepUntil(double ms) override { now_ = std::max(now_, ms); }
+  std::optional<Letterbox> output() override { return std::nullopt; }
+  void present(const DrawList&) override {}
+  bool stopRequested() const override { return false; }
+
+ private:
+  double now_ = 0;
+};
+
 Runner::Runner(DeviceProfile profile, Options options)
-    : backend_(std::move(options)), app_(std::make_unique<App>(backend_, std::move(profile))) {}
+    : backend_(std::move(options)),
+      app_(std::make_unique<App>(backend_, std::move(profile))),
+      host_(std::make_unique<VirtualHost>()),
+      loop_(
+          std::make_unique<Loop>(*app_, *host_, LoopOptions{.endsOnExitRequest = false, .afterFrame = [this](App& app) {
+                                                              if (afterFrame_) afterFrame_(app);
+                                                            }})) {}
+
+Runner::~Runner() = default;
 
 void Runner::step(int frames) {
+  // Each pass wakes exactly when the next frame is due, so it runs that one frame.
   for (int i = 0; i < frames; ++i) {
-    const int n = app_->frameNumber() + 1;
-    app_->frame(n, frameTime(n));
-    if (afterFrame_) afterFrame_(*app_);
+    host_->sleepUntil(loop_->nextDue());
+    loop_->iterate();
   }
 }
 

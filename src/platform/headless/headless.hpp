@@ -7,6 +7,10 @@
 
 #include "platform/app.hpp"
 
+namespace platform {
+class Loop;
+}
+
 namespace platform::headless {
 
 // Records every audio operation and reports each sound's real length from its WAV header,
@@ -50,10 +54,14 @@ class Backend : public platform::Backend {
 };
 
 // Drives an application on a virtual clock at exactly 30 frames per second: frame n runs at
-// n * 1000 / 30 ms. Whatever runs before the first step (start-up) runs at time 0.
+// n * 1000 / 30 ms. Whatever runs before the first step (start-up) runs at time 0. The frames go
+// through the same loop as a window's, on a clock that moves only when the runner steps, and
+// straight to the next frame's time; nothing is drawn, and the game asking to exit stops
+// nothing (the caller decides).
 class Runner {
  public:
   explicit Runner(DeviceProfile profile = {}, Options options = {});
+  ~Runner();
   Runner(const Runner&) = delete;  // the application holds on to the backend
   Runner& operator=(const Runner&) = delete;
   App& app() { return *app_; }
@@ -74,9 +82,13 @@ class Runner {
   void setAfterFrame(std::function<void(App&)> hook) { afterFrame_ = std::move(hook); }
 
  private:
+  class VirtualHost;
+
   Backend backend_;
   std::unique_ptr<App> app_;
   std::function<void(App&)> afterFrame_;
+  std::unique_ptr<VirtualHost> host_;
+  std::unique_ptr<Loop> loop_;
 };
 
 }  // namespace platform::headless

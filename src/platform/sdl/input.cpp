@@ -56,6 +56,11 @@ InputMapper::Result InputMapper::map(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) result.quit = true;
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) cancelAll(result);
+      if (event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_HIDDEN)
+        result.hidden = true;
+      if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
+          event.window.event == SDL_WINDOWEVENT_SHOWN)
+        result.shown = true;
       result.redraw = true;
       break;
     case SDL_MOUSEBUTTONDOWN:

@@ -22,6 +22,10 @@ class InputMapper {
     bool quit = false;
     bool toggleFullscreen = false;
     bool redraw = false;
+    // Minimised or hidden: game time stops until the window is shown again, so coming back
+    // does not replay the time it was away.
+    bool hidden = false;
+    bool shown = false;
     bool captureMouse = false;
     bool releaseMouse = false;
   };

@@ -8,21 +8,17 @@
 #include <memory>
 
 #include "platform/drawlist.hpp"
+#include "platform/loop.hpp"
 #include "platform/sdl/fonts.hpp"
 #include "platform/sdl/input.hpp"
 #include "platform/sdl/measurer.hpp"
 #include "platform/sdl/mixer.hpp"
 #include "platform/sdl/picture.hpp"
 #include "platform/sdl/renderer.hpp"
-#include "platform/sdl/schedule.hpp"
 
 namespace platform::sdl {
 
 namespace {
-
-// Frames run to catch up with real time before the next picture; past that, time is dropped
-// (a suspended laptop must not replay minutes of game).
-constexpr int maxCatchUp = 5;
 
 class WindowBackend : public platform::Backend {
  public:
@@ -103,6 +99,71 @@ void saveWindow(SDL_Renderer* renderer, const Geometry& g, const std::string& pa
   }
 }
 
+// The loop's host: SDL's events, ticks and delay, and the window to present in.
+class WindowHost final : public platform::Host {
+ public:
+  WindowHost(SDL_Window* window, SDL_Renderer* renderer, WindowBackend& backend, bool fullscreen)
+      : window_(window),
+        renderer_(renderer),
+        backend_(backend),
+        fullscreen_(fullscreen),
+        geometry_(geometryOf(window, renderer)),
+        start_(SDL_GetTicks64()) {
+    fitInput(input_, geometry_);
+  }
+
+  void poll(Loop& loop) override {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      InputMapper::Result r = input_.map(event);
+      for (Input& in : r.inputs) loop.app().queue(std::move(in));
+      if (r.quit) closed_ = true;
+      if (r.captureMouse) SDL_CaptureMouse(SDL_TRUE);
+      if (r.releaseMouse) SDL_CaptureMouse(SDL_FALSE);
+      if (r.toggleFullscreen) {
+        fullscreen_ = !fullscreen_;
+        SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      }
+      if (r.hidden) loop.suspend();
+      if (r.shown) loop.resume();
+      if (r.redraw) {
+        loop.repaint();
+        geometry_ = geometryOf(window_, renderer_);
+        fitInput(input_, geometry_);
+      }
+    }
+  }
+
+  double realMs() override { return static_cast<double>(SDL_GetTicks64() - start_); }
+
+  // Input waits for the next frame anyway, so sleeping until then loses nothing.
+  void sleepUntil(double ms) override {
+    const double wait = ms - realMs();
+    if (wait > 0) SDL_Delay(static_cast<Uint32>(std::ceil(wait)));
+  }
+
+  std::optional<platform::Letterbox> output() override { return backend_.renderer().letterbox(); }
+
+  void present(const DrawList& list) override {
+    backend_.renderer().paint(list);
+    SDL_RenderPresent(renderer_);
+  }
+
+  bool stopRequested() const override { return closed_; }
+
+ private:
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  WindowBackend& backend_;
+  bool fullscreen_;
+  Geometry geometry_;
+  const Uint64 start_;
+  InputMapper input_;
+  // Closing the window ends the application as "YES" does, but it is the person's doing, not a
+  // request of the game's: it is not recorded, so a recorded game replays to the same trace.
+  bool closed_ = false;
+};
+
 }  // namespace
 
 int runWindow(const WindowOptions& options, const std::function<void(App&)>& startup) {
@@ -135,75 +196,23 @@ int runWindow(const WindowOptions& options, const std::function<void(App&)>& sta
 
   // The backend (with its textures) goes before the renderer it draws with.
   auto backend = std::make_unique<WindowBackend>(options, renderer.get());
-  Geometry geometry = geometryOf(window.get(), renderer.get());
+  const Geometry first = geometryOf(window.get(), renderer.get());
   // The screen edges are the window's first size for the whole run.
-  DeviceProfile profile = profileFor(geometry.outputWidth, geometry.outputHeight, options.letterbox);
+  DeviceProfile profile = profileFor(first.outputWidth, first.outputHeight, options.letterbox);
   if (options.adjustProfile) options.adjustProfile(profile);
   auto app = std::make_unique<App>(*backend, profile);
   app->stage().setTextMeasurer(&backend->textMeasurer());
-  InputMapper input;
-  fitInput(input, geometry);
   if (startup) startup(*app);
 
-  const Uint64 start = SDL_GetTicks64();
-  auto realMs = [start] { return static_cast<double>(SDL_GetTicks64() - start); };
-  FrameSchedule schedule(maxCatchUp);
-  bool dirty = true;
-  std::optional<std::uint64_t> drawn;
-  bool fullscreen = options.fullscreen;
-  // Closing the window ends the application as "YES" does, but it is the person's doing, not a
-  // request of the game's: it is not recorded, so a recorded game replays to the same trace.
-  bool closed = false;
-  auto over = [&] { return closed || app->exitRequested(); };
-  while (!over()) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-      InputMapper::Result r = input.map(event);
-      for (Input& in : r.inputs) app->queue(std::move(in));
-      if (r.quit) closed = true;
-      if (r.captureMouse) SDL_CaptureMouse(SDL_TRUE);
-      if (r.releaseMouse) SDL_CaptureMouse(SDL_FALSE);
-      if (r.toggleFullscreen) {
-        fullscreen = !fullscreen;
-        SDL_SetWindowFullscreen(window.get(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-      }
-      if (r.redraw) {
-        dirty = true;
-        geometry = geometryOf(window.get(), renderer.get());
-        fitInput(input, geometry);
-      }
-    }
-    if (over()) break;
-
-    int ran = 0;
-    for (int n : schedule.due(realMs())) {
-      if (over()) break;
-      app->frame(n, frameTime(n));
-      if (options.afterFrame) options.afterFrame(*app);
-      if (options.maxFrames > 0 && n >= options.maxFrames) closed = true;
-      ++ran;
-    }
-
-    if (ran > 0 || dirty) {
-      DrawList list = drawList(app->stage(), backend->renderer().letterbox());
-      std::uint64_t digest = list.digest() ^ (static_cast<std::uint64_t>(geometry.outputWidth) << 32) ^
-                             static_cast<std::uint64_t>(geometry.outputHeight);
-      if (dirty || digest != drawn) {
-        backend->renderer().paint(list);
-        SDL_RenderPresent(renderer.get());
-        drawn = digest;
-        dirty = false;
-      }
-    }
-
-    // Input waits for the next frame anyway, so sleeping until then loses nothing.
-    double wait = schedule.untilNext(realMs());
-    if (wait > 0 && !over()) SDL_Delay(static_cast<Uint32>(std::ceil(wait)));
+  {
+    WindowHost host(window.get(), renderer.get(), *backend, options.fullscreen);
+    Loop loop(*app, host, {.maxFrames = options.maxFrames, .afterFrame = options.afterFrame});
+    loop.run();
   }
 
   if (!options.screenshotPath.empty()) {
     // Read before presenting: after a present the back buffer's contents are undefined.
-    geometry = geometryOf(window.get(), renderer.get());
+    const Geometry geometry = geometryOf(window.get(), renderer.get());
     backend->renderer().paint(drawList(app->stage(), backend->renderer().letterbox()));
     saveWindow(renderer.get(), geometry, options.screenshotPath, reporter);
     SDL_RenderPresent(renderer.get());

@@ -35,8 +35,9 @@ struct WindowOptions {
 };
 
 // Opens the window, makes the application with a device profile from the window's first size,
-// runs `startup` and then the frames at 30 per second until the application asks to exit (the
-// window's close button asks too). Returns the process exit code: 0, or 1 when no window opens.
+// runs `startup` and then the engine's frame loop at 30 frames per second until the application
+// asks to exit (the window's close button asks too). A minimised or hidden window stops game time
+// until it is shown again. Returns the process exit code: 0, or 1 when no window opens.
 int runWindow(const WindowOptions& options, const std::function<void(App&)>& startup);
 
 }  // namespace platform::sdl

@@ -2,11 +2,14 @@
 
 #include <vector>
 
-namespace platform::sdl {
+#include "platform/clock.hpp"
+
+namespace platform {
 
 // Which game frames are due at a real time. Frame n is due at n * 1000 / 30 ms of game time,
 // so a recorded game replays frame for frame. A loop that fell behind runs a few frames before
 // its next picture; beyond that bound the lag is dropped (a suspended laptop replays nothing).
+// Time the backend reports as suspended (a hidden page, a minimised window) is dropped whole.
 class FrameSchedule {
  public:
   explicit FrameSchedule(int maxCatchUp = 5) : maxCatchUp_(maxCatchUp) {}
@@ -14,12 +17,22 @@ class FrameSchedule {
   std::vector<int> due(double realMs);
   // Real ms until the next frame is due (0 when it already is).
   double untilNext(double realMs) const;
+  // The real time the next frame is due at.
+  double nextDue() const { return frameTime(next_) + dropped_; }
   int next() const { return next_; }
+
+  // Game time stands still from `realMs` until resume(): nothing is due meanwhile, and the
+  // pause is not caught up afterwards. Repeated calls change nothing.
+  void suspend(double realMs);
+  void resume(double realMs);
+  bool suspended() const { return suspended_; }
 
  private:
   int maxCatchUp_;
   int next_ = 1;  // start-up ran at time 0
   double dropped_ = 0;
+  bool suspended_ = false;
+  double suspendedAt_ = 0;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform

@@ -1,13 +1,12 @@
-#include "platform/sdl/schedule.hpp"
+#include "platform/schedule.hpp"
 
 #include <algorithm>
 
-#include "platform/clock.hpp"
-
-namespace platform::sdl {
+namespace platform {
 
 std::vector<int> FrameSchedule::due(double realMs) {
   std::vector<int> frames;
+  if (suspended_) return frames;
   double game = realMs - dropped_;
   while (frameTime(next_) <= game + timeTolerance && static_cast<int>(frames.size()) < maxCatchUp_) {
     frames.push_back(next_++);
@@ -19,4 +18,16 @@ std::vector<int> FrameSchedule::due(double realMs) {
 
 double FrameSchedule::untilNext(double realMs) const { return std::max(0.0, frameTime(next_) - (realMs - dropped_)); }
 
-}  // namespace platform::sdl
+void FrameSchedule::suspend(double realMs) {
+  if (suspended_) return;
+  suspended_ = true;
+  suspendedAt_ = realMs;
+}
+
+void FrameSchedule::resume(double realMs) {
+  if (!suspended_) return;
+  suspended_ = false;
+  dropped_ += std::max(0.0, realMs - suspendedAt_);
+}
+
+}  // namespace platform

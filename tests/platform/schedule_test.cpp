@@ -1,10 +1,10 @@
-#include "platform/sdl/schedule.hpp"
+#include "platform/schedule.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using platform::sdl::FrameSchedule;
+using platform::FrameSchedule;
 
 TEST(FrameSchedule, RunsEachFrameAtItsOwnTimeAndCatchesUpWithinABound) {
   FrameSchedule s(5);

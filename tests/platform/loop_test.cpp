@@ -1,0 +1,233 @@
+#include "platform/loop.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless.hpp"
+
+namespace platform {
+namespace {
+
+// A host on a clock of its own: each sleep ends where `wake` says, and `onPoll` may act on the
+// loop at every poll. It remembers what it presented and when.
+class FakeHost : public Host {
+ public:
+  explicit FakeHost(const App& app) : app_(app) {}
+
+  double now = 0;
+  std::function<double(double due, double now)> wake = [](double due, double) { return due; };
+  std::function<void(Loop&)> onPoll;
+  std::optional<Letterbox> box = Letterbox{};
+  bool stop = false;
+  struct Picture {
+    int frame;  // the last frame that ran before it
+    double realMs;
+  };
+  std::vector<Picture> presented;
+
+  void poll(Loop& loop) override {
+    if (onPoll) onPoll(loop);
+  }
+  double realMs() override { return now; }
+  void sleepUntil(double ms) override { now = std::max(now, wake(ms, now)); }
+  std::optional<Letterbox> output() override { return box; }
+  void present(const DrawList&) override { presented.push_back({app_.frameNumber(), now}); }
+  bool stopRequested() const override { return stop; }
+
+ private:
+  const App& app_;
+};
+
+// An application with one box on its stage, a fake host, and a record of every frame that ran.
+struct Rig {
+  struct Ran {
+    int frame;
+    double gameMs;
+    double realMs;
+  };
+
+  Rig() {
+    app.console().setQuiet(true);
+    box = &app.stage().add<Rect>(100, 100);
+  }
+  // Runs the loop until it ends; `afterFrame` runs after the frame is recorded.
+  void run(LoopOptions options, const std::function<void(App&)>& afterFrame = {}) {
+    options.afterFrame = [this, afterFrame](App& a) {
+      ran.push_back({a.frameNumber(), a.now(), host.now});
+      if (afterFrame) afterFrame(a);
+    };
+    Loop(app, host, std::move(options)).run();
+  }
+  std::vector<int> frames() const {
+    std::vector<int> n;
+    for (const Ran& r : ran) n.push_back(r.frame);
+    return n;
+  }
+  std::vector<int> presentedFrames() const {
+    std::vector<int> n;
+    for (const auto& p : host.presented) n.push_back(p.frame);
+    return n;
+  }
+
+  headless::Backend backend{headless::Options{}};
+  App app{backend, DeviceProfile{}};
+  FakeHost host{app};
+  Rect* box = nullptr;
+  std::vector<Ran> ran;
+};
+
+std::vector<int> range(int first, int last) {
+  std::vector<int> n;
+  for (int i = first; i <= last; ++i) n.push_back(i);
+  return n;
+}
+
+TEST(LoopTest, FramesRunAtTheirOwnGameTimeHoweverTheHostSleeps) {
+  struct Case {
+    const char* how;
+    std::function<double(double due, double now)> wake;
+  };
+  const Case cases[] = {
+      {"exactly", [](double due, double) { return due; }},
+      {"in whole ms, rounded up", [](double due, double) { return std::ceil(due); }},
+      {"halfway there", [](double due, double now) { return now + (due - now) / 2 + 0.01; }},
+      {"a little late", [](double due, double) { return due + 7; }},
+      {"irregularly",
+       [k = 0](double due, double now) mutable {
+         ++k;
+         return k % 3 == 0 ? now + 0.5 : due + (k % 5) * 9;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Rig rig;
+    rig.host.wake = c.wake;
+    rig.run({.maxFrames = 90});
+    ASSERT_EQ(rig.frames(), range(1, 90));
+    for (const auto& r : rig.ran) {
+      EXPECT_EQ(r.gameMs, frameTime(r.frame)) << "frame " << r.frame;
+      EXPECT_GE(r.realMs + timeTolerance, frameTime(r.frame)) << "frame " << r.frame << " ran early";
+    }
+  }
+}
+
+TEST(LoopTest, CatchesUpFiveFramesAfterAStallThenDropsTheLag) {
+  Rig rig;
+  rig.run({.maxFrames = 12}, [&](App& a) {
+    if (a.frameNumber() == 3) rig.host.now += 10000;  // the machine went to sleep
+  });
+  ASSERT_EQ(rig.frames(), range(1, 12));
+  for (int i = 4; i <= 8; ++i) EXPECT_EQ(rig.ran[i - 1].realMs, rig.ran[3].realMs) << "frame " << i;
+  for (int i = 9; i <= 12; ++i) EXPECT_NEAR(rig.ran[i - 1].realMs - rig.ran[i - 2].realMs, 1000.0 / 30, 1e-6);
+  for (const auto& r : rig.ran) EXPECT_EQ(r.gameMs, frameTime(r.frame));
+}
+
+TEST(LoopTest, SuspendedTimeIsDroppedNotCaughtUp) {
+  Rig rig;
+  const double hiddenAt = 500;
+  const double shownAt = 60500;
+  rig.host.onPoll = [&](Loop& loop) {
+    const double now = rig.host.now;
+    if (now < hiddenAt) loop.resume();  // never suspended: nothing to resume
+    if (now >= hiddenAt && now < shownAt) {
+      loop.suspend();  // said again at every poll
+      loop.repaint();  // a hidden window is not painted, asked or not
+    }
+    if (now >= shownAt) loop.resume();
+  };
+  rig.run({.maxFrames = 30});
+  ASSERT_EQ(rig.frames(), range(1, 30));
+  EXPECT_EQ(rig.ran[13].realMs, frameTime(14));
+  const double resumed = rig.ran[14].realMs;  // frame 15 was due as the window went
+  EXPECT_GE(resumed, shownAt);
+  EXPECT_LT(resumed, shownAt + 1000.0 / 30);
+  for (int i = 15; i < 30; ++i) EXPECT_NEAR(rig.ran[i].realMs - rig.ran[i - 1].realMs, 1000.0 / 30, 1e-6);
+  for (const auto& r : rig.ran) EXPECT_EQ(r.gameMs, frameTime(r.frame));
+  for (const auto& p : rig.host.presented) EXPECT_FALSE(p.realMs > hiddenAt && p.realMs < resumed) << p.realMs;
+}
+
+TEST(LoopTest, PresentsOnlyWhenThePictureChangedOrTheHostAsksForARepaint) {
+  Rig rig;
+  rig.host.onPoll = [&](Loop& loop) {
+    if (rig.app.frameNumber() == 9) loop.repaint();  // exposed: the same picture, again
+  };
+  rig.run({.maxFrames = 12}, [&](App& a) {
+    if (a.frameNumber() == 5) rig.box->x += 10;
+    if (a.frameNumber() == 7) rig.box->x += 0;
+  });
+  // The first pass paints the window before any frame has run.
+  EXPECT_EQ(rig.presentedFrames(), (std::vector<int>{0, 5, 10}));
+
+  Rig headless;
+  headless.host.box.reset();
+  headless.run({.maxFrames = 12}, [&](App&) { headless.box->x += 1; });
+  EXPECT_TRUE(headless.host.presented.empty());
+}
+
+TEST(LoopTest, InputQueuedBeforeAFrameIsDeliveredInIt) {
+  Rig rig;
+  rig.host.wake = [](double due, double now) { return now + (due - now) / 2 + 0.01; };  // often early
+  std::map<std::string, int> expected;
+  std::map<std::string, int> delivered;
+  rig.host.onPoll = [&](Loop& loop) {
+    const std::string name = "key" + std::to_string(expected.size());
+    expected[name] = loop.app().frameNumber() + 1;
+    loop.app().queue(KeyEvent{name, KeyPhase::down});
+  };
+  const Connection listening = rig.app.keys().listen([&](const KeyEvent& e) {
+    delivered[e.keyName] = rig.app.frameNumber();
+    return true;
+  });
+  rig.run({.maxFrames = 20});
+  ASSERT_GT(expected.size(), 30u);  // polls without a frame due
+  for (const auto& [name, frame] : expected) {
+    if (frame > 20) continue;
+    EXPECT_EQ(delivered[name], frame) << name;
+  }
+}
+
+TEST(LoopTest, EndsWhenTheHostOrTheGameSaysSoOrAtTheLastFrame) {
+  struct Case {
+    const char* what;
+    LoopOptions options;
+    std::function<void(Rig&)> atFrame5;
+    int last;
+  };
+  const Case cases[] = {
+      {"the host stops", {.maxFrames = 20}, [](Rig& r) { r.host.stop = true; }, 5},
+      {"the game asks to exit", {.maxFrames = 20}, [](Rig& r) { r.app.system().requestExit(); }, 5},
+      {"the last frame", {.maxFrames = 5}, [](Rig&) {}, 5},
+      {"an exit request the loop leaves to its caller",
+       {.maxFrames = 10, .endsOnExitRequest = false},
+       [](Rig& r) { r.app.system().requestExit(); },
+       10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig rig;
+    // A stall after frame 3 makes frames 4 to 8 one catch-up: the end comes in its middle.
+    rig.run(c.options, [&](App& a) {
+      rig.box->x += 1;
+      if (a.frameNumber() == 3) rig.host.now += 1000;
+      if (a.frameNumber() == 5) c.atFrame5(rig);
+    });
+    EXPECT_EQ(rig.frames(), range(1, c.last));
+    ASSERT_FALSE(rig.host.presented.empty());
+    EXPECT_EQ(rig.host.presented.back().frame, c.last);  // what the last frame left is shown
+  }
+
+  Rig closed;
+  closed.host.stop = true;
+  closed.run({});
+  EXPECT_TRUE(closed.ran.empty());
+  EXPECT_TRUE(closed.host.presented.empty());
+}
+
+}  // namespace
+}  // namespace platform
