@@ -12,7 +12,7 @@ namespace platform::sdl {
 
 struct WindowOptions {
   std::string assetDir;
-  std::string title = "Quilbo";
+  std::string title;        // the game's name: the engine knows no game
   bool fullscreen = false;  // F11 toggles it while running
   // The window's size in window coordinates; 0 x 0: about 85% of the desktop's height at 600:1024.
   int width = 0;
