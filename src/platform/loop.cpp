@@ -19,7 +19,8 @@ bool Loop::iterate() {
   host_.poll(*this);
   if (over()) return false;
   bool ran = false;
-  for (int n : schedule_.due(host_.realMs())) {
+  const FrameRange due = schedule_.due(host_.realMs());
+  for (int n = due.first; n < due.end(); ++n) {
     if (over()) break;
     app_.frame(n, frameTime(n));
     if (options_.afterFrame) options_.afterFrame(app_);

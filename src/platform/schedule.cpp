@@ -4,12 +4,13 @@
 
 namespace platform {
 
-std::vector<int> FrameSchedule::due(double realMs) {
-  std::vector<int> frames;
+FrameRange FrameSchedule::due(double realMs) {
+  FrameRange frames{next_, 0};
   if (suspended_) return frames;
   double game = realMs - dropped_;
-  while (frameTime(next_) <= game + timeTolerance && static_cast<int>(frames.size()) < maxCatchUp_) {
-    frames.push_back(next_++);
+  while (frameTime(next_) <= game + timeTolerance && frames.count < maxCatchUp_) {
+    ++next_;
+    ++frames.count;
   }
   // Still behind after the bound: the next frame is due a frame from now, not at once.
   if (frameTime(next_) <= game + timeTolerance) dropped_ += game - frameTime(next_ - 1);

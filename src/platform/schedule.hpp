@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include "platform/clock.hpp"
 
 namespace platform {
@@ -10,11 +8,20 @@ namespace platform {
 // so a recorded game replays frame for frame. A loop that fell behind runs a few frames before
 // its next picture; beyond that bound the lag is dropped (a suspended laptop replays nothing).
 // Time the backend reports as suspended (a hidden page, a minimised window) is dropped whole.
+// The frames from `first` up to, not including, end().
+struct FrameRange {
+  int first = 1;
+  int count = 0;
+  bool empty() const { return count == 0; }
+  int end() const { return first + count; }
+};
+
 class FrameSchedule {
  public:
   explicit FrameSchedule(int maxCatchUp = 5) : maxCatchUp_(maxCatchUp) {}
-  // The frames to run now, in order; `realMs` is real time since the loop started.
-  std::vector<int> due(double realMs);
+  // The frames to run now, in order; `realMs` is real time since the loop started. A range, not a
+  // list: the headless runner asks once a frame, and allocating each time would show.
+  FrameRange due(double realMs);
   // Real ms until the next frame is due (0 when it already is).
   double untilNext(double realMs) const;
   // The real time the next frame is due at.
