@@ -42,7 +42,7 @@ TEST_P(ResultOverlayLook, DimsTheBoardAndNamesTheResult) {
   auto& view = scene->view();
   ASSERT_EQ(view.numChildren(), 5u);  // dimming, title, the Menu button's two rectangles and label
 
-  auto* dim = dynamic_cast<platform::Rect*>(&view.child(0));
+  auto* dim = platform::as<platform::Rect>(&view.child(0));
   ASSERT_NE(dim, nullptr);
   EXPECT_EQ(scene->dim.get(), dim);
   EXPECT_EQ(dim->width, 10000);
@@ -52,7 +52,7 @@ TEST_P(ResultOverlayLook, DimsTheBoardAndNamesTheResult) {
   EXPECT_EQ(dim->fill, platform::Fill(platform::Color{1, 15, 42}));
   EXPECT_DOUBLE_EQ(dim->alpha, 0.3);
 
-  auto* title = dynamic_cast<platform::Text*>(&view.child(1));
+  auto* title = platform::as<platform::Text>(&view.child(1));
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->text, row.title);
   EXPECT_EQ(title->font, "Galindo-Regular.ttf");

@@ -45,9 +45,9 @@ std::string describe(const platform::AdOp& op) {
 
 void collectLabels(const platform::DisplayObject& o, const std::string& text, platform::Text*& last) {
   if (!o.visible) return;
-  if (auto* t = dynamic_cast<const platform::Text*>(&o); t && t->text == text && o.worldAlpha() > 0)
+  if (auto* t = platform::as<platform::Text>(&o); t && t->text == text && o.worldAlpha() > 0)
     last = const_cast<platform::Text*>(t);
-  if (auto* g = dynamic_cast<const platform::Group*>(&o))
+  if (auto* g = platform::as<platform::Group>(&o))
     for (const auto& c : g->children()) collectLabels(*c, text, last);
 }
 
@@ -55,7 +55,7 @@ platform::Rect* sibling(platform::Text* label, std::size_t back) {
   if (!label || !label->parent()) return nullptr;
   const auto& children = label->parent()->children();
   for (std::size_t i = back; i < children.size(); ++i)
-    if (children[i].get() == label) return dynamic_cast<platform::Rect*>(children[i - back].get());
+    if (children[i].get() == label) return platform::as<platform::Rect>(children[i - back].get());
   return nullptr;
 }
 
@@ -181,14 +181,14 @@ std::vector<std::string> Session::console(std::size_t from) const {
 
 void expectSkyAndGround(const platform::Group& view, const std::string& groundFile) {
   ASSERT_GE(view.numChildren(), 2u);
-  auto* sky = dynamic_cast<const platform::Rect*>(&view.child(0));
+  auto* sky = platform::as<platform::Rect>(&view.child(0));
   ASSERT_NE(sky, nullptr);
   EXPECT_EQ(sky->width, 768);
   EXPECT_EQ(sky->height, 1300);
   EXPECT_EQ(sky->x, 300);
   EXPECT_EQ(sky->y, 512);
   EXPECT_EQ(sky->fill, platform::Fill::gradient({162, 218, 233}, {81, 176, 209}));
-  auto* ground = dynamic_cast<const platform::Image*>(&view.child(1));
+  auto* ground = platform::as<platform::Image>(&view.child(1));
   ASSERT_NE(ground, nullptr);
   EXPECT_EQ(ground->file, groundFile);
   EXPECT_EQ(ground->width, 768);

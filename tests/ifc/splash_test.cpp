@@ -94,7 +94,7 @@ TEST(TitleScreen, DrawsSkyMeadowAndLogo) {
   auto& view = scene->view();
   ASSERT_EQ(view.numChildren(), 3u);
   expectSkyAndGround(view, "images/back-main.png");
-  auto* logo = dynamic_cast<platform::Image*>(&view.child(2));
+  auto* logo = platform::as<platform::Image>(&view.child(2));
   ASSERT_NE(logo, nullptr);
   EXPECT_EQ(logo->file, "images/back-main-logo.png");
   EXPECT_EQ(logo->width, 768);
@@ -108,7 +108,7 @@ TEST(Splash, ShowsTheIntroPictureOverTheWholeScreen) {
   auto* scene = s.app.scenes().find("splash");
   ASSERT_NE(scene, nullptr);
   ASSERT_EQ(scene->view().numChildren(), 1u);
-  auto* image = dynamic_cast<platform::Image*>(&scene->view().child(0));
+  auto* image = platform::as<platform::Image>(&scene->view().child(0));
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->file, "images/intro-logo-screen-1.png");
   EXPECT_EQ(image->width, 768);

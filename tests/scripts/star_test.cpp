@@ -46,7 +46,7 @@ struct StarBurstTest : ::testing::Test {
   std::vector<platform::Sprite*> stars() const {
     std::vector<platform::Sprite*> out;
     for (const auto& c : g.boardLayers->content->children())
-      if (c->name == "starparticle") out.push_back(dynamic_cast<platform::Sprite*>(c.get()));
+      if (c->name == "starparticle") out.push_back(platform::as<platform::Sprite>(c.get()));
     return out;
   }
 };

@@ -21,9 +21,9 @@ namespace {
 using platform::headless::Runner;
 
 const platform::Text* findText(const platform::DisplayObject& o, const std::string& label) {
-  if (auto* text = dynamic_cast<const platform::Text*>(&o))
+  if (auto* text = platform::as<platform::Text>(&o))
     return text->text == label && text->worldVisible() ? text : nullptr;
-  if (auto* group = dynamic_cast<const platform::Group*>(&o)) {
+  if (auto* group = platform::as<platform::Group>(&o)) {
     for (const auto& child : group->children())
       if (const platform::Text* found = findText(*child, label)) return found;
   }
