@@ -1,5 +1,7 @@
 #include "ifc/optionsOverlay.hpp"
 
+#include <string>
+
 #include "ifc/style.hpp"
 #include "scripts/buttonStyle.hpp"
 #include "scripts/sound.hpp"
@@ -8,20 +10,36 @@
 
 namespace quilbo {
 
+namespace {
+
+// The outline alone was too faint to tell on from off, so the label says it in words.
+std::string caption(const std::string& name, bool on) { return name + (on ? ": On" : ": Off"); }
+
+// A toggle rests in the look of its flag, selected meaning on, whatever the presses before did.
+void showState(PushButton& button, const std::string& name, bool on) {
+  if (button.isSelected() != on) button.toggle(true);
+  button.setText(caption(name, on));
+}
+
+}  // namespace
+
 void OptionsOverlay::create(const platform::SceneParams&) {
   const auto style = menuStyle(24, outlineGrey);
-  ToggleButton::create(
-      app_, &view(), ifc::centreX, ifc::centreY - 45, "Music",
-      [this](PushButton&, const platform::TouchEvent&) { onMusic(); }, style);
-  ToggleButton::create(
-      app_, &view(), ifc::centreX, ifc::centreY + 45, "SFX",
-      [this](PushButton&, const platform::TouchEvent&) { onSFX(); }, style);
+  const auto& flags = shared(app_);
+  auto music = ToggleButton::create(
+      app_, &view(), ifc::centreX, ifc::centreY - 45, caption(musicName, flags.sTrackEn),
+      [this](PushButton& button, const platform::TouchEvent&) { onMusic(button); }, style);
+  showState(*music, musicName, flags.sTrackEn);
+  auto sfx = ToggleButton::create(
+      app_, &view(), ifc::centreX, ifc::centreY + 45, caption(sfxName, flags.sfxEn),
+      [this](PushButton& button, const platform::TouchEvent&) { onSFX(button); }, style);
+  showState(*sfx, sfxName, flags.sfxEn);
   ToggleButton::create(
       app_, &view(), ifc::centreX, ifc::centreY + ifc::footerOffset, "Back",
       [this](PushButton&, const platform::TouchEvent&) { onBack(); }, style);
 }
 
-void OptionsOverlay::onMusic() {
+void OptionsOverlay::onMusic(PushButton& button) {
   auto& s = shared(app_);
   if (!s.sTrackEn) {
     sound(app_).playSoundTrack(track);
@@ -32,16 +50,18 @@ void OptionsOverlay::onMusic() {
     ifc::postClick(app_);
     s.sTrackEn = false;
   }
+  showState(button, musicName, s.sTrackEn);
 }
 
 // Switched on, the click of this very press is heard; switched off, nothing is posted.
-void OptionsOverlay::onSFX() {
+void OptionsOverlay::onSFX(PushButton& button) {
   if (!shared(app_).sfxEn) {
     sound(app_).enableSFX(true);
     ifc::postClick(app_);
   } else {
     sound(app_).enableSFX(false);
   }
+  showState(button, sfxName, shared(app_).sfxEn);
 }
 
 void OptionsOverlay::onBack() {

@@ -38,7 +38,7 @@ void leavePlay(Session& s) {
 
 void musicOn(Session& s) {
   s.openMenu("Options");
-  s.press("Music");
+  s.press("Music: Off");
   s.press("Back");
   s.settle();
   ASSERT_TRUE(shared(s.app).sTrackEn);

@@ -43,9 +43,9 @@ TEST(WholeCycle, FromLaunchThroughAWinAndALossAndBack) {
   // Options: the music on, the effects off and on again, back.
   auto from = s.mark();
   s.openMenu("Options");
-  s.press("Music");
-  s.press("SFX");
-  s.press("SFX");
+  s.press("Music: Off");
+  s.press("SFX: On");
+  s.press("SFX: Off");
   s.press("Back");
   s.settle();
   onTitle();

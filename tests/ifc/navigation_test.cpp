@@ -258,7 +258,7 @@ TEST(Navigation, MenusWorkTheSameWithoutSound) {
   Session s;
   s.toTitle();
   s.openMenu("Options");
-  s.press("SFX");
+  s.press("SFX: On");
   s.press("Back");
   s.settle();
   const auto from = s.mark();

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "ifc/resultOverlay.hpp"
 #include "ifc/session.hpp"
+#include "platform/drawlist.hpp"
 #include "scripts/sound.hpp"
 #include "shared.hpp"
 
@@ -165,27 +167,27 @@ const std::string click = "audio play 2 sounds/sfx/sound-buttonpress.wav 0 0";
 TEST_F(Options, MusicStartsPausesAndResumesWithoutAFade) {
   auto& flags = shared(s.app);
   auto from = s.mark();
-  s.press("Music");
+  s.press("Music: Off");
   EXPECT_THAT(sound(from), ElementsAre("audio play 1 sounds/music/sound-music-3a.wav -1 3000", "sfx click", click));
   EXPECT_TRUE(flags.sTrackEn);
-  EXPECT_TRUE(selectedLook("Music"));
+  EXPECT_TRUE(selectedLook("Music: On"));
 
   s.runner.runFor(1000);  // the click has finished with its channel
   from = s.mark();
-  s.press("Music");
+  s.press("Music: On");
   EXPECT_THAT(sound(from), ElementsAre("audio pause 1", "sfx click", click));
   EXPECT_FALSE(flags.sTrackEn);
-  EXPECT_FALSE(selectedLook("Music"));
+  EXPECT_FALSE(selectedLook("Music: Off"));
 
   s.runner.runFor(1000);
   from = s.mark();
-  s.press("Music");
+  s.press("Music: Off");
   EXPECT_THAT(sound(from), ElementsAre("audio resume 1", "sfx click", click));
   EXPECT_TRUE(flags.sTrackEn);
 
   s.runner.runFor(1000);
   from = s.mark();
-  s.press("Music");
+  s.press("Music: On");
   EXPECT_THAT(sound(from), ElementsAre("audio pause 1", "sfx click", click));
   EXPECT_FALSE(flags.sTrackEn);
   EXPECT_EQ(s.count("audio loadStream sounds/music/sound-music-3a.wav"), 1);
@@ -194,48 +196,50 @@ TEST_F(Options, MusicStartsPausesAndResumesWithoutAFade) {
 TEST_F(Options, EffectsOffAreSilentAndOnAgainAreHeard) {
   auto& flags = shared(s.app);
   auto from = s.mark();
-  s.press("SFX");
+  s.press("SFX: On");
   EXPECT_TRUE(sound(from).empty());
   EXPECT_FALSE(flags.sfxEn);
-  EXPECT_TRUE(selectedLook("SFX"));
+  EXPECT_FALSE(selectedLook("SFX: Off"));
 
   from = s.mark();
-  s.press("Music");  // its click is posted, and not heard
+  s.press("Music: Off");  // its click is posted, and not heard
   EXPECT_THAT(sound(from), ElementsAre("audio play 1 sounds/music/sound-music-3a.wav -1 3000", "sfx click"));
 
   from = s.mark();
-  s.press("SFX");
+  s.press("SFX: Off");
   EXPECT_THAT(sound(from), ElementsAre("sfx click", click));
   EXPECT_TRUE(flags.sfxEn);
-  EXPECT_FALSE(selectedLook("SFX"));
+  EXPECT_TRUE(selectedLook("SFX: On"));
 
   s.runner.runFor(1000);
   from = s.mark();
-  s.press("SFX");
-  s.press("SFX");
+  s.press("SFX: On");
+  s.press("SFX: Off");
   EXPECT_THAT(sound(from), ElementsAre("sfx click", click));
 }
 
-TEST_F(Options, TogglesStartOffAtEveryVisitWhateverTheFlags) {
-  s.press("Music");
-  s.press("SFX");
+// Music switched on and effects off, then a new visit: the toggles show it, and pressing Music
+// pauses the music as before.
+TEST_F(Options, TogglesShowTheFlagsAtANewVisit) {
+  s.press("Music: Off");
+  s.press("SFX: On");
   s.press("Back");
   s.settle();
   s.openMenu("Options");
   EXPECT_TRUE(shared(s.app).sTrackEn);
   EXPECT_FALSE(shared(s.app).sfxEn);
-  EXPECT_FALSE(selectedLook("Music"));
-  EXPECT_FALSE(selectedLook("SFX"));
+  EXPECT_TRUE(selectedLook("Music: On"));
+  EXPECT_FALSE(selectedLook("SFX: Off"));
   EXPECT_FALSE(selectedLook("Back"));
   const auto from = s.mark();
-  s.press("Music");
+  s.press("Music: On");
   EXPECT_THAT(sound(from), ElementsAre("audio pause 1", "sfx click"));
-  EXPECT_TRUE(selectedLook("Music"));
+  EXPECT_FALSE(selectedLook("Music: Off"));
   EXPECT_FALSE(shared(s.app).sTrackEn);
 }
 
 TEST_F(Options, ButtonsStandInTheBackButtonsStyle) {
-  const std::pair<const char*, double> rows[] = {{"Music", 467}, {"SFX", 557}, {"Back", 932}};
+  const std::pair<const char*, double> rows[] = {{"Music: Off", 467}, {"SFX: On", 557}, {"Back", 932}};
   for (const auto& [label, y] : rows) {
     SCOPED_TRACE(label);
     auto* unsel = s.unselRect(label);
@@ -248,6 +252,159 @@ TEST_F(Options, ButtonsStandInTheBackButtonsStyle) {
     EXPECT_EQ(s.selRect(label)->stroke, (platform::Color{255, 255, 255}));
     EXPECT_EQ(s.label(label)->size, 24);
     EXPECT_EQ(s.label(label)->color, (platform::Color{1, 15, 42}));
+  }
+}
+
+// ---- What the toggles show ----
+
+bool& flagOf(Session& s, const std::string& toggle) {
+  return toggle == "Music" ? shared(s.app).sTrackEn : shared(s.app).sfxEn;
+}
+
+// The options overlay's label that names this toggle, whatever it says of its state.
+platform::Text* toggleLabel(Session& s, const std::string& toggle) {
+  auto* scene = s.app.scenes().find("optionsOverlay");
+  if (!scene) return nullptr;
+  for (const auto& child : scene->view().children()) {
+    auto* text = platform::as<platform::Text>(child.get());
+    if (text && text->text.rfind(toggle, 0) == 0) return text;
+  }
+  return nullptr;
+}
+
+struct ToggleRow {
+  std::string toggle;
+  bool startsOn;
+  std::vector<bool> completes;  // each press: lifted over the toggle, or dragged off it first
+};
+void PrintTo(const ToggleRow& r, std::ostream* os) { *os << r.toggle << (r.startsOn ? " from on" : " from off"); }
+
+class ToggleShowsItsFlag : public ::testing::TestWithParam<ToggleRow> {
+ protected:
+  // Selected exactly when on, and the label says which.
+  void expectShows(bool on) {
+    auto* text = toggleLabel(s, row.toggle);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, row.toggle + (on ? ": On" : ": Off"));
+    auto* sel = s.selRect(text->text);
+    auto* unsel = s.unselRect(text->text);
+    ASSERT_TRUE(sel && unsel);
+    EXPECT_EQ(sel->visible, on);
+    EXPECT_EQ(unsel->visible, !on);
+  }
+  void press(bool completes) {
+    const auto c = toggleLabel(s, row.toggle)->localToContent({0, 0});
+    s.runner.touch(platform::TouchPhase::began, c.x, c.y);
+    s.runner.step();
+    const double liftX = completes ? c.x : c.x + 200;
+    s.runner.touch(platform::TouchPhase::moved, liftX, c.y);
+    s.runner.touch(platform::TouchPhase::ended, liftX, c.y);
+    s.runner.step();
+  }
+  const ToggleRow& row = GetParam();
+  Session s;
+};
+
+TEST_P(ToggleShowsItsFlag, OnEntryAndAfterEveryPress) {
+  s.toTitle();
+  s.openMenu("Options");
+  if (flagOf(s, row.toggle) != row.startsOn) {  // set it on an earlier visit
+    press(true);
+    s.press("Back");
+    s.settle();
+    s.openMenu("Options");
+  }
+  ASSERT_EQ(flagOf(s, row.toggle), row.startsOn);
+  expectShows(row.startsOn);
+  bool on = row.startsOn;
+  for (std::size_t i = 0; i < row.completes.size(); ++i) {
+    SCOPED_TRACE("press " + std::to_string(i + 1));
+    press(row.completes[i]);
+    if (row.completes[i]) on = !on;
+    EXPECT_EQ(flagOf(s, row.toggle), on);
+    expectShows(on);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, ToggleShowsItsFlag,
+                         ::testing::Values(ToggleRow{"Music", false, {true, true, false, true}},
+                                           ToggleRow{"Music", true, {true, false, true}},
+                                           ToggleRow{"SFX", true, {true, true, false, true}},
+                                           ToggleRow{"SFX", false, {true, false, true}}));
+
+// WCAG's relative luminance and contrast ratio.
+double luminance(platform::Color c) {
+  auto linear = [](double v) {
+    v /= 255;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+double contrast(platform::Color a, platform::Color b) {
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// What is painted on the toggle's area, from its own rectangles up.
+std::vector<platform::DrawCommand> paintOf(Session& s, const std::string& toggle) {
+  auto* text = toggleLabel(s, toggle);
+  const auto area = s.unselRect(text->text)->contentBounds();
+  const std::uint64_t rects[] = {s.unselRect(text->text)->id(), s.selRect(text->text)->id()};
+  std::vector<platform::DrawCommand> out;
+  bool reached = false;
+  for (const auto& c : platform::drawList(s.app.stage(), {}).commands) {
+    reached = reached || c.source == rects[0] || c.source == rects[1];
+    const auto centre = c.transform.apply({(c.rect.xMin + c.rect.xMax) / 2, (c.rect.yMin + c.rect.yMax) / 2});
+    if (reached && area.contains(centre.x, centre.y)) out.push_back(c);
+  }
+  return out;
+}
+
+bool samePaint(const platform::DrawCommand& a, const platform::DrawCommand& b) {
+  return a.op == b.op && a.transform == b.transform && a.alpha == b.alpha && a.rect.xMin == b.rect.xMin &&
+         a.rect.yMin == b.rect.yMin && a.rect.xMax == b.rect.xMax && a.rect.yMax == b.rect.yMax && a.fill == b.fill &&
+         a.color == b.color && a.strokeWidth == b.strokeWidth && a.text == b.text && a.size == b.size &&
+         a.font == b.font;
+}
+
+// The fill a command is painted on: the topmost solid fill under its centre before it, or for the
+// toggle's own face, the face of the other look that it stands in for.
+platform::Color backgroundOf(const std::vector<platform::DrawCommand>& paint, std::size_t index,
+                             const std::vector<platform::DrawCommand>& other) {
+  const auto& c = paint[index];
+  const auto centre = c.transform.apply({(c.rect.xMin + c.rect.xMax) / 2, (c.rect.yMin + c.rect.yMax) / 2});
+  for (std::size_t i = index; i-- > 0;) {
+    const auto& under = paint[i];
+    const auto a = under.transform.apply({under.rect.xMin, under.rect.yMin});
+    const auto b = under.transform.apply({under.rect.xMax, under.rect.yMax});
+    if (under.op == platform::DrawOp::fillRect && a.x <= centre.x && centre.x <= b.x && a.y <= centre.y &&
+        centre.y <= b.y)
+      return under.fill.top;
+  }
+  return other.front().fill.top;
+}
+
+// Whatever tells "on" from "off" must stand out from what it is painted on.
+TEST_F(Options, TheOnCueStandsOutAtThreeToOne) {
+  for (const std::string toggle : {"Music", "SFX"}) {
+    SCOPED_TRACE(toggle);
+    const bool first = flagOf(s, toggle);
+    const auto before = paintOf(s, toggle);
+    const auto centre = toggleLabel(s, toggle)->localToContent({0, 0});
+    s.tapAt(centre.x, centre.y);
+    ASSERT_NE(flagOf(s, toggle), first);
+    const auto after = paintOf(s, toggle);
+    const auto& on = first ? before : after;
+    const auto& off = first ? after : before;
+    double best = 0;
+    for (std::size_t i = 0; i < on.size(); ++i) {
+      const auto& c = on[i];
+      if (std::any_of(off.begin(), off.end(), [&](const auto& o) { return samePaint(o, c); })) continue;
+      const auto colour = c.op == platform::DrawOp::fillRect ? c.fill.top : c.color;
+      best = std::max(best, contrast(colour, backgroundOf(on, i, off)));
+    }
+    EXPECT_GE(best, 3.0);
   }
 }
 
