@@ -17,7 +17,7 @@ void OptionsOverlay::create(const platform::SceneParams&) {
       app_, &view(), ifc::centreX, ifc::centreY + 45, "SFX",
       [this](PushButton&, const platform::TouchEvent&) { onSFX(); }, style);
   ToggleButton::create(
-      app_, &view(), ifc::centreX, ifc::centreY + ifc::footerOffset, "Back",
+      app_, &view(), ifc::centreX, ifc::footerY(app_), "Back",
       [this](PushButton&, const platform::TouchEvent&) { onBack(); }, style);
 }
 
