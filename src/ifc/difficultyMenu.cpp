@@ -64,7 +64,7 @@ void DifficultyMenu::create(const platform::SceneParams&) {
     button->fields["board"] = boards[i];
   }
   ToggleButton::create(
-      app_, &view(), ifc::centreX, ifc::centreY + ifc::footerOffset, "Back",
+      app_, &view(), ifc::centreX, ifc::footerY(app_), "Back",
       [this](PushButton&, const platform::TouchEvent&) { onBack(); }, menuStyle(24, outlineGrey));
 }
 

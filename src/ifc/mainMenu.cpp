@@ -39,7 +39,7 @@ void MainMenu::create(const platform::SceneParams&) {
     button->fields["buttonsArray"] = name;
   }
   PushButton::create(
-      app_, &buttons, ifc::centreX, ifc::centreY + ifc::footerOffset, "Options",
+      app_, &buttons, ifc::centreX, ifc::footerY(app_), "Options",
       [this](PushButton&, const platform::TouchEvent&) {
         ifc::postClick(app_);
         app_.scenes().hideOverlay(Effect::slideRight, ifc::effectMs);

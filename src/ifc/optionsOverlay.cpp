@@ -35,7 +35,7 @@ void OptionsOverlay::create(const platform::SceneParams&) {
       [this](PushButton& button, const platform::TouchEvent&) { onSFX(button); }, style);
   showState(*sfx, sfxName, flags.sfxEn);
   ToggleButton::create(
-      app_, &view(), ifc::centreX, ifc::centreY + ifc::footerOffset, "Back",
+      app_, &view(), ifc::centreX, ifc::footerY(app_), "Back",
       [this](PushButton&, const platform::TouchEvent&) { onBack(); }, style);
 }
 

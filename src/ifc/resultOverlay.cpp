@@ -2,6 +2,7 @@
 
 #include "ifc/style.hpp"
 #include "scripts/buttonStyle.hpp"
+#include "scripts/safeArea.hpp"
 #include "scripts/toggleButtonClass.hpp"
 #include "shared.hpp"
 
@@ -35,7 +36,7 @@ void ResultOverlay::create(const platform::SceneParams&) {
   title.shadow = look_.shadow;
 
   ToggleButton::create(
-      app_, &view(), ifc::centreX, s.edges.bottom - 50, "Menu",
+      app_, &view(), ifc::centreX, bottomButtonY(app_), "Menu",
       [this](PushButton&, const platform::TouchEvent&) {
         ifc::postClick(app_);
         // The change of scene takes this overlay away and the board with the play screen.

@@ -1,5 +1,7 @@
 #include "ifc/style.hpp"
 
+#include "scripts/safeArea.hpp"
+
 namespace quilbo::ifc {
 
 void drawSky(platform::Group& view) {
@@ -14,6 +16,8 @@ void drawGround(platform::Group& view, const std::string& file) {
   ground.x = centreX;
   ground.y = centreY + 325;
 }
+
+double footerY(platform::App& app) { return keepAboveBottom(app, centreY + footerOffset); }
 
 void postClick(platform::App& app) { app.events().post("onSFX", {{"sfx", std::string("click")}}); }
 

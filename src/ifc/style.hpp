@@ -11,6 +11,9 @@ inline constexpr double centreY = platform::contentHeight / 2;
 // "Options" and "Back" stand this far below the content centre.
 inline constexpr double footerOffset = 420;
 inline constexpr double effectMs = 500;
+// The centre of "Options" and "Back": footerOffset below the content centre, raised where a
+// gesture bar or a home indicator would cover it.
+double footerY(platform::App& app);
 
 // Centre of entry `index` (from 0) of a list of `count` buttons: the offset counts 80 a
 // button while they stand 70 apart, so the list sits a little above the centre.

@@ -8,6 +8,7 @@
 #include "platform/scenes.hpp"
 #include "scripts/buttonStyle.hpp"
 #include "scripts/huds.hpp"
+#include "scripts/safeArea.hpp"
 #include "shared.hpp"
 
 namespace quilbo {
@@ -111,7 +112,7 @@ void Game::drawBoard() {
   }
 
   menuButton = ToggleButton::create(
-      app_, &content, platform::contentWidth / 2, shared(app_).edges.bottom - 50, "Menu",
+      app_, &content, platform::contentWidth / 2, bottomButtonY(app_), "Menu",
       [this](PushButton&, const platform::TouchEvent&) { onMenu(); }, menuStyle(28, outlineBlack));
 }
 

@@ -1,7 +1,9 @@
 #include "scripts/huds.hpp"
 
+#include <algorithm>
 #include <string>
 
+#include "scripts/safeArea.hpp"
 #include "shared.hpp"
 
 namespace quilbo {
@@ -12,12 +14,18 @@ Huds::Huds(platform::App& app) : app_(app) {
   safeVisibleHeight_ = (e.bottom - e.top) - (insets.top + insets.bottom);
 }
 
-double Huds::textY() const { return shared(app_).edges.top + 32 + (safeVisibleHeight_ - platform::contentHeight) / 2; }
+// 32 below the top of the content area, raised by half the insets; but never into the top inset
+// (a notch, a status bar): then 32 below it, as the texts stand below the top of a plain screen.
+double Huds::textY() const {
+  const double raised = shared(app_).edges.top + 32 + (safeVisibleHeight_ - platform::contentHeight) / 2;
+  return std::max(raised, safeArea(app_).top + 32);
+}
 
 void Huds::create(LayerGroup& layers, int duration) {
   destroy();  // a countdown still ticking would run on beside the new one
   layers_ = &layers;
   const auto& s = shared(app_);
+  const auto safe = safeArea(app_);
   auto make = [&](platform::TextAlign align, double x) -> platform::Text& {
     auto& t = layers.overlay->add<platform::Text>("", s.gameFont2, textSize);
     t.color = {0, 0, 0};
@@ -28,13 +36,13 @@ void Huds::create(LayerGroup& layers, int duration) {
     return t;
   };
   currentScore = 0;
-  matchesText = &make(platform::TextAlign::right, s.edges.right - 20);
+  matchesText = &make(platform::TextAlign::right, safe.right - 20);
   onScore_ = app_.events().listen("onScore", [this](const platform::Event&) {
     ++currentScore;
     show();
   });
   remainingTime = duration;
-  timeLeftText = &make(platform::TextAlign::left, s.edges.left + 20);
+  timeLeftText = &make(platform::TextAlign::left, safe.left + 20);
   show();
   lastTimer = app_.timers().performWithDelay(tickMs, [this] { tick(); });
 }

@@ -15,10 +15,11 @@ namespace {
 
 using ::testing::ElementsAre;
 
-platform::DeviceProfile screen(double width, double height) {
+platform::DeviceProfile screen(double width, double height, platform::Insets insets = {}) {
   platform::DeviceProfile p;
   p.screenWidth = width;
   p.screenHeight = height;
+  p.insets = insets;
   return p;
 }
 
@@ -99,13 +100,14 @@ INSTANTIATE_TEST_SUITE_P(Results, ResultOverlayLook,
 
 class MenuButtonEdge : public ::testing::TestWithParam<platform::DeviceProfile> {};
 
-TEST_P(MenuButtonEdge, StandsTwentyFiveUnitsAboveTheBottomOfTheVisibleArea) {
+// Above the home indicator or the gesture bar where there is one.
+TEST_P(MenuButtonEdge, StandsTwentyFiveUnitsAboveTheBottomOfTheSafeArea) {
   Session s({.profile = GetParam()});
   s.toTitle();
   s.play("Medium", "6 Tiles Medium");
   s.runner.runUntil([&] { return s.app.scenes().currentOverlay() == "lost"; });
   s.settle();
-  const double bottom = s.app.device().edges().bottom;
+  const double bottom = s.app.device().edges().bottom - s.app.device().safeInsets().bottom;
   auto* unsel = s.unselRect("Menu");
   ASSERT_NE(unsel, nullptr);
   EXPECT_EQ(unsel->parent(), &s.app.scenes().find("lost")->view());
@@ -113,9 +115,11 @@ TEST_P(MenuButtonEdge, StandsTwentyFiveUnitsAboveTheBottomOfTheVisibleArea) {
   EXPECT_DOUBLE_EQ(unsel->x, 300);
 }
 
-// As tall as the content area, taller (margins below and above), and wider (no margin below).
+// As tall as the content area, taller (margins below and above), and wider (no margin below);
+// then a bottom inset with no margin below, and one smaller than the margin below.
 INSTANTIATE_TEST_SUITE_P(Screens, MenuButtonEdge,
-                         ::testing::Values(screen(600, 1024), screen(600, 1300), screen(1080, 1024)));
+                         ::testing::Values(screen(600, 1024), screen(600, 1300), screen(1080, 1024),
+                                           screen(600, 1024, {44, 0, 34, 0}), screen(600, 1300, {44, 0, 34, 0})));
 
 // The time runs out while the last pair is turning: lost comes at once, then won takes its place.
 TEST(Results, AWinJudgedAfterTheTimeRanOutReplacesTheLoss) {

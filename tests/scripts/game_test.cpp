@@ -147,10 +147,23 @@ TEST(BoardTest, LayersCardsAndMenuButton) {
   EXPECT_EQ(menu->labelFont, "DroidSans-Bold.ttf");
 }
 
-TEST(BoardTest, MenuButtonSitsAboveTheBottomEdgeOfTheVisibleArea) {
-  Harness h(screen(600, 1300));
-  game(h.app).create(nullptr, Preset{"farm", 4, 2, 30});
-  EXPECT_EQ(game(h.app).menuButton.lock()->y, 1024 + 138 - 50);
+TEST(BoardTest, MenuButtonSitsAboveTheBottomEdgeOfTheSafeArea) {
+  struct Case {
+    const char* name;
+    platform::DeviceProfile profile;
+    double y;
+  };
+  const Case cases[] = {
+      {"margin below", screen(600, 1300), 1024 + 138 - 50},
+      {"margin below and a gesture bar", screen(600, 1300, {44, 0, 34, 0}), 1024 + 138 - 34 - 50},
+      {"home indicator, no margin", screen(600, 1024, {44, 0, 34, 0}), 1024 - 34 - 50},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h(c.profile);
+    game(h.app).create(nullptr, Preset{"farm", 4, 2, 30});
+    EXPECT_EQ(game(h.app).menuButton.lock()->y, c.y);
+  }
 }
 
 // The deck as it must come out: pairs picked with roundedRandom, then 100 Durstenfeld passes.

@@ -22,10 +22,14 @@ TEST(HudsPlacementTest, TextsSitByTheEdgesAndBelowTheTop) {
   };
   const Case cases[] = {
       {"600 by 1024", screen(600, 1024), 32, 20, 580},
-      {"600 by 1024 with insets", screen(600, 1024, {44, 0, 34, 0}), -7, 20, 580},
+      // Raised by half the insets it would stand in the notch: it stands 32 below it instead.
+      {"600 by 1024 with insets", screen(600, 1024, {44, 0, 34, 0}), 76, 20, 580},
       {"taller, letterboxed", screen(600, 1300), 32, 20, 580},
       {"wider, letterboxed", screen(768, 1024), 32, -64, 664},
+      // The margin above takes the notch: raised by half the insets, still below the notch.
       {"taller with insets", screen(600, 1300, {44, 0, 34, 0}), -7, 20, 580},
+      {"taller with a deep notch", screen(600, 1300, {90, 0, 52, 0}), -138 + 90 + 32, 20, 580},
+      {"insets at the sides", screen(600, 1024, {44, 30, 34, 40}), 76, 50, 540},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
