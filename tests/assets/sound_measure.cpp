@@ -121,21 +121,24 @@ MixPeak mixPeak(std::span<const int> mixed) {
 }
 
 MixPeak worstOverlay(std::span<const int16_t> longer, std::span<const int16_t> shorter) {
-  int worst = 0;
-  int worstClipped = 0;
-  for (size_t start = 0; start < longer.size(); ++start) {
-    const size_t n = std::min(shorter.size(), longer.size() - start);
-    int peak = 0;
-    int clipped = 0;
-    for (size_t i = 0; i < n; ++i) {
-      const int v = int(longer[start + i]) + int(shorter[i]);
-      peak = std::max(peak, std::abs(v));
-      clipped += clips(v) ? 1 : 0;
+  // Some start puts any sample j of the shorter sound under sample n of the
+  // longer one, for every j <= n; so the worst sum at n is the longer's sample
+  // plus the shorter's highest or lowest sample so far, whatever the start.
+  int peak = 0;
+  int clipped = 0;
+  int highest = INT16_MIN;
+  int lowest = INT16_MAX;
+  for (size_t n = 0; n < longer.size(); ++n) {
+    if (n < shorter.size()) {
+      highest = std::max(highest, int(shorter[n]));
+      lowest = std::min(lowest, int(shorter[n]));
     }
-    if (peak > worst) worst = peak;
-    worstClipped = std::max(worstClipped, clipped);
+    const int up = longer[n] + highest;
+    const int down = longer[n] + lowest;
+    peak = std::max({peak, std::abs(up), std::abs(down)});
+    clipped += clips(up) || clips(down) ? 1 : 0;
   }
-  return {toDbfs(worst), worstClipped};
+  return {toDbfs(peak), clipped};
 }
 
 double meanStep(std::span<const int16_t> samples) {

@@ -44,7 +44,8 @@ struct MixPeak {
 MixPeak mixPeak(std::span<const int> mixed);
 
 // The worst a short sound does when it starts at any sample while a longer
-// one plays: the loudest peak over every start, and the samples clipped at it.
+// one plays: the loudest peak over every start, and how many samples of the
+// longer one some start pushes past 16 bits.
 MixPeak worstOverlay(std::span<const int16_t> longer, std::span<const int16_t> shorter);
 
 }  // namespace quilbo::assets

@@ -192,6 +192,22 @@ TEST(SeamMeasure, TellsAWholeNumberOfCyclesFromACutMidWave) {
   EXPECT_GT(seamJumpRatio(sineLoop(441.25, 22050), 22050), 10.0);
 }
 
+// The worst overlay against trying every start by hand.
+TEST(OverlayMeasure, FindsTheWorstStart) {
+  const std::vector<int16_t> longer{0, 9000, -3000, 20000, -25000, 4000, 0};
+  const std::vector<int16_t> shorter{-2000, 12000, -9000};
+  int worst = 0;
+  for (size_t start = 0; start < longer.size(); ++start) {
+    std::vector<int16_t> placed(start, 0);
+    placed.insert(placed.end(), shorter.begin(), shorter.end());
+    for (int v : mix({{longer}, {placed}})) worst = std::max(worst, std::abs(v));
+  }
+  EXPECT_EQ(worst, 34000);
+  const MixPeak m = worstOverlay(longer, shorter);
+  EXPECT_NEAR(m.peakDb, 20 * std::log10(34000 / 32768.0), 1e-9);
+  EXPECT_EQ(m.clipped, 1);  // 20000 + 12000 still fits; -25000 - 9000 does not
+}
+
 // The loudness measure against the meters' reference: a full-scale 1 kHz sine
 // reads -3 LUFS; less than 400 ms of it counts as spread over 400 ms.
 TEST(LoudnessMeasure, ReadsTheReferenceToneAtEveryRate) {
