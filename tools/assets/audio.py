@@ -44,10 +44,83 @@ def limit(x, rate, ceiling=PEAK_LIMIT):
     return y
 
 
-def normalise(x, rate, target_db):
-    level = active_level_db(x, rate)
-    y = x * 10 ** ((target_db - level) / 20)
-    return limit(y, rate)
+def normalise(x, rate, target_db, peak_db=-1.0):
+    """Brings x to target_db with its peaks under peak_db. Limiting a call
+    with sharp peaks takes a little of its level, so that is made up and
+    limited again a few times."""
+    y = x
+    for _ in range(4):
+        y = y * 10 ** ((target_db - active_level_db(y, rate)) / 20)
+        y = limit(y, rate, 10 ** (peak_db / 20))
+    return y
+
+
+def biquad(x, b, a):
+    y = np.empty_like(x)
+    x1 = x2 = y1 = y2 = 0.0
+    for i, v in enumerate(x):
+        out = b[0] * v + b[1] * x1 + b[2] * x2 - a[1] * y1 - a[2] * y2
+        x2, x1, y2, y1 = x1, v, y1, out
+        y[i] = out
+    return y
+
+
+def k_weight(x, rate):
+    """The ear's weighting for loudness (a high shelf near 1.7 kHz and a
+    gentle low cut), as broadcast loudness meters apply it. The asset tests
+    use the same two filters."""
+    k = math.tan(math.pi * 1681.974450955533 / rate)
+    q = 0.7071752369554196
+    vh = 10 ** (3.999843853973347 / 20)
+    vb = vh ** 0.4996667741545416
+    a0 = 1 + k / q + k * k
+    y = biquad(x, [(vh + vb * k / q + k * k) / a0, 2 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0],
+               [1.0, 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0])
+    k = math.tan(math.pi * 38.13547087602444 / rate)
+    q = 0.5003270373238773
+    a0 = 1 + k / q + k * k
+    return biquad(y, [1.0, -2.0, 1.0], [1.0, 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0])
+
+
+def loudness_db(x, rate):
+    """How loud a short sound is heard, in LUFS: the weighted mean power of
+    its loudest 400 ms (the whole sound, padded with silence, when it is
+    shorter). The asset tests use the same measure."""
+    w = k_weight(x, rate)
+    n = int(0.4 * rate)
+    acc = np.concatenate([[0.0], np.cumsum(w * w)])
+    if len(w) <= n:
+        return -0.691 + 10 * math.log10(acc[-1] / n + 1e-20)
+    return -0.691 + 10 * math.log10((acc[n:] - acc[:-n]).max() / n + 1e-20)
+
+
+def mix(*parts):
+    """Plain sum of (sound, start sample) pairs, as the game's mixer adds them."""
+    out = np.zeros(max(start + len(x) for x, start in parts))
+    for x, start in parts:
+        out[start:start + len(x)] += x
+    return out
+
+
+def declip(x, ceiling):
+    """Rounds off the flat tops a recording was cut at: each run of samples at
+    the ceiling is redrawn by a parabola through the wave on either side."""
+    y = x.copy()
+    at = np.abs(x) >= ceiling
+    i = 0
+    while i < len(x):
+        if not at[i]:
+            i += 1
+            continue
+        j = i
+        while j < len(x) and at[j]:
+            j += 1
+        if j - i >= 2 and i >= 4 and j + 4 <= len(x):
+            t = np.r_[np.arange(i - 4, i), np.arange(j, j + 4)]
+            fit = np.polyval(np.polyfit(t - i, x[t], 2), np.arange(j - i))
+            y[i:j] = np.sign(x[i]) * np.maximum(np.abs(fit), ceiling)
+        i = j
+    return y
 
 
 def fade(x, rate, fade_in_s, fade_out_s):
