@@ -76,12 +76,21 @@ void fitToDesktop(SDL_Window* window, double aspect) {
   int left = 0;
   int bottom = 0;
   int right = 0;
-  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0 || top + left + bottom + right <= 0) return;
+  // A window manager puts them on a little after the window shows; one without any has none.
+  const Uint64 until = SDL_GetTicks64() + 250;
+  bool known = false;
+  while (!known && SDL_GetTicks64() < until) {
+    SDL_PumpEvents();
+    known = SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 && top + left + bottom + right > 0;
+    if (!known) SDL_Delay(10);
+  }
+  if (!known) return;
   const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
   SDL_Rect usable{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
   const WindowSize size = firstWindowSize({usable.w, usable.h}, {left + right, top + bottom}, aspect);
   SDL_SetWindowSize(window, size.width, size.height);
+  // Centred in the usable area with its frame; the window manager has the last word on where.
   SDL_SetWindowPosition(window, usable.x + left + (usable.w - left - right - size.width) / 2,
                         usable.y + top + (usable.h - top - bottom - size.height) / 2);
 }
