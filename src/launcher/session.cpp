@@ -59,7 +59,9 @@ bool Session::prepare(const std::string& name, std::string& path, std::string& w
 
 bool Session::screenshot(const std::string& name, std::string& why) {
   std::string path;
-  if (!prepare(name, path, why)) return false;
+  // A bare name gets the picture's own extension, so the file opens as what it is.
+  const std::string file = std::filesystem::path(name).has_extension() ? name : name + ".png";
+  if (!prepare(file, path, why)) return false;
   if (!shots_)
     shots_ = std::make_unique<platform::sdl::Screenshotter>(assets_, quilbo::config::displayProfile().letterbox);
   if (!shots_->save(app().stage(), app().device().visible(), path)) {

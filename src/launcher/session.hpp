@@ -28,7 +28,8 @@ class Session {
   // Both stop early when the game asks to end.
   void frames(int count);
   void wait(double ms);
-  // Write under the output folder; false with `why` when the file cannot be written.
+  // Write under the output folder; false with `why` when the file cannot be written. A screenshot
+  // named without an extension is written with ".png" added.
   bool screenshot(const std::string& name, std::string& why);
   bool dump(const std::string& name, std::string& why);
 

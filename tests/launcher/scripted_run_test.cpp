@@ -127,6 +127,25 @@ TEST_F(ScriptedRun, ABadScriptIsRefusedBeforeAnythingRuns) {
   EXPECT_TRUE(r.trace.empty()) << "nothing ran";
 }
 
+TEST_F(ScriptedRun, AScreenshotIsWrittenUnderItsNameWithPngAddedWhenItHasNoExtension) {
+  struct Case {
+    const char* name;
+    const char* file;
+  };
+  for (const Case& c :
+       {Case{"title", "title.png"}, Case{"shots/title", "shots/title.png"}, Case{"title.png", "title.png"},
+        Case{"v1.2/title", "v1.2/title.png"}, Case{"title.picture", "title.picture"}}) {
+    auto r = runText(std::string("wait 100\nscreenshot ") + c.name + "\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(fs::is_regular_file(r.out / c.file)) << c.name;
+    std::vector<std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(r.out))
+      if (e.is_regular_file() && e.path().filename() != "trace.jsonl" && e.path().filename() != "script.txt")
+        files.push_back(fs::relative(e.path(), r.out).string());
+    EXPECT_EQ(files, std::vector<std::string>{c.file}) << c.name;
+  }
+}
+
 TEST_F(ScriptedRun, OptionsWinOverTheHeader) {
   auto r = runText("ads silent\nseed 5\nwait 100\n", {"--ads", "off", "--seed", "9"});
   ASSERT_EQ(r.code, 0) << r.err;

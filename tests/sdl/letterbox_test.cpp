@@ -40,6 +40,33 @@ TEST(Letterbox, ScalesUniformlyCentresAndCapsTheVisibleArea) {
   }
 }
 
+// A visible area kept from an output of another shape is shown whole, centred, never cut.
+TEST(Letterbox, AVisibleAreaFromAnotherOutputFitsWhole) {
+  struct Case {
+    double width, height;
+    platform::Size visible;
+    double scale, left, top;
+  };
+  const Case cases[] = {
+      {600, 1024, {768, 1024}, 600.0 / 768, 0, 112},                   // wide at first, then narrower
+      {768, 1024, {600, 1024}, 1, 84, 0},                              // narrow at first, then wider
+      {1920, 1080, {768, 1300}, 1080.0 / 1300, 640.9846153846154, 0},  // taller area, full screen
+      {600, 1024, {600, 1024}, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Letterbox box = Letterbox::fit(c.width, c.height, {c.visible, {}});
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    EXPECT_DOUBLE_EQ(box.scale, c.scale);
+    EXPECT_NEAR(box.left(), c.left, 1e-9);
+    EXPECT_NEAR(box.top(), c.top, 1e-9);
+    EXPECT_LE(box.left() + box.width(), c.width + 1e-9);
+    EXPECT_LE(box.top() + box.height(), c.height + 1e-9);
+    platform::Point centre = box.toOutput(300, 512);
+    EXPECT_DOUBLE_EQ(centre.x, c.width / 2);
+    EXPECT_DOUBLE_EQ(centre.y, c.height / 2);
+  }
+}
+
 TEST(Letterbox, DeviceProfileKeepsTheScreenEdgesOnTheBackgrounds) {
   platform::Device wide(platform::sdl::profileFor(1920, 1080, settings));
   EXPECT_DOUBLE_EQ(wide.edges().left, -84);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "platform/sdl/picture.hpp"
 
@@ -107,42 +108,139 @@ SDL_Window* theWindow() {
   return nullptr;
 }
 
-// Resizing redraws at the new scale at once, while the screen edges stay those of the start.
-TEST(Window, ResizingRescalesTheDrawingButKeepsTheEdges) {
+constexpr platform::sdl::Rgba border{18, 18, 22, 255};
+constexpr platform::sdl::Rgba background{200, 100, 0, 255};
+constexpr platform::sdl::Rgba mark{0, 0, 255, 255};
+
+struct Resized {
+  std::optional<platform::sdl::Picture> picture;
+  platform::Size visible;
+  int markPressed = 0;
+};
+
+// A window that opens at `first`, takes the size `later` on frame 2 (a resize, full screen, back)
+// and is clicked at the pixel `click` on frame 4. The stage: the game's backgrounds and a blue
+// mark of 10 units at the left screen edge the start-up measured, halfway down, that counts presses.
+Resized runResized(platform::sdl::WindowSize first, platform::sdl::WindowSize later, platform::Point click) {
   auto shot = std::filesystem::temp_directory_path() / ("quilbo-resize-" + std::to_string(::getpid()) + ".png");
   platform::sdl::WindowOptions options;
   options.assetDir = QUILBO_ASSET_DIR;
-  options.width = 300;
-  options.height = 512;
+  options.width = first.width;
+  options.height = first.height;
   options.maxFrames = 8;
   options.letterbox = {{768, 1300}, {18, 18, 22}};
   options.screenshotPath = shot.string();
   options.report = [](const std::string&) {};
-  platform::Size visible;
+  Resized r;
   options.afterFrame = [&](platform::App& app) {
-    if (app.frameNumber() == 2) SDL_SetWindowSize(theWindow(), 768, 1024);
-    visible = app.device().visible();
+    if (app.frameNumber() == 2) SDL_SetWindowSize(theWindow(), later.width, later.height);
+    if (app.frameNumber() == 4) {
+      pushMouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(click.x), static_cast<int>(click.y));
+      pushMouse(SDL_MOUSEBUTTONUP, static_cast<int>(click.x), static_cast<int>(click.y));
+    }
+    r.visible = app.device().visible();
   };
-  ASSERT_EQ(platform::sdl::runWindow(options,
-                                     [](platform::App& app) {
+  EXPECT_EQ(platform::sdl::runWindow(options,
+                                     [&](platform::App& app) {
                                        auto& back = app.stage().add<platform::Rect>(768, 1300);
                                        back.x = 300;
                                        back.y = 512;
                                        back.fill = platform::Color{200, 100, 0};
-                                       auto& mark = app.stage().add<platform::Rect>(10, 10);
-                                       mark.x = 5;
-                                       mark.y = 5;
-                                       mark.fill = platform::Color{0, 0, 255};
+                                       auto& m = app.stage().add<platform::Rect>(10, 10);
+                                       m.x = app.device().edges().left + 5;
+                                       m.y = 512;
+                                       m.fill = platform::Color{0, 0, 255};
+                                       m.touchHandler = [&](platform::TouchEvent& e) {
+                                         if (e.phase == platform::TouchPhase::began) ++r.markPressed;
+                                         return true;
+                                       };
                                      }),
             0);
-  EXPECT_DOUBLE_EQ(visible.width, 600);
-  auto picture = platform::sdl::loadPng(shot.string());
-  ASSERT_TRUE(picture);
-  ASSERT_EQ(picture->width, 768);
-  ASSERT_EQ(picture->height, 1024);
-  EXPECT_EQ(picture->at(10, 500), (platform::sdl::Rgba{200, 100, 0, 255}));  // the margin, filled
-  EXPECT_EQ(picture->at(84 + 8, 8), (platform::sdl::Rgba{0, 0, 255, 255}));  // content at one pixel per unit
+  r.picture = platform::sdl::loadPng(shot.string());
   std::filesystem::remove(shot);
+  return r;
+}
+
+// Whatever size the window takes later, it shows the area start-up measured, whole, letterboxed:
+// what lies at a screen edge stays on the screen, and a press on it lands on it.
+TEST(Window, KeepsTheVisibleAreaOfStartUpWhateverSizeItTakes) {
+  struct Case {
+    const char* what;
+    platform::sdl::WindowSize first, later;
+    platform::Point markAt;   // where the mark is drawn now, in pixels
+    platform::Point outside;  // a pixel beyond the visible area: the border
+    platform::Point margin;   // a pixel of the visible area outside the content: the background
+  };
+  const Case cases[] = {
+      // Wide at first, then narrower (back from full screen): 600 / 768 pixels per unit.
+      {"narrower", {768, 1024}, {600, 1024}, {4, 512}, {300, 50}, {10, 200}},
+      // Then wider (full screen): the area is as tall as the window, centred.
+      {"wider", {768, 1024}, {1200, 600}, {378, 300}, {370, 300}, {390, 100}},
+      // Narrow at first, then wider: the margins beyond the first area stay border.
+      {"wider from narrow", {300, 512}, {768, 1024}, {84 + 5, 512}, {10, 500}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Resized r = runResized(c.first, c.later, c.markAt);
+    ASSERT_TRUE(r.picture);
+    ASSERT_EQ(r.picture->width, c.later.width);
+    ASSERT_EQ(r.picture->height, c.later.height);
+    EXPECT_EQ(r.picture->at(static_cast<int>(c.markAt.x), static_cast<int>(c.markAt.y)), mark);
+    EXPECT_EQ(r.picture->at(static_cast<int>(c.outside.x), static_cast<int>(c.outside.y)), border);
+    if (c.margin.x > 0) {
+      EXPECT_EQ(r.picture->at(static_cast<int>(c.margin.x), static_cast<int>(c.margin.y)), background);
+    }
+    EXPECT_EQ(r.markPressed, 1) << "the press lands where the mark is drawn";
+  }
+}
+
+// Resizing redraws at the new scale at once, while the screen edges stay those of the start.
+TEST(Window, ResizingRescalesTheDrawingButKeepsTheEdges) {
+  Resized r = runResized({300, 512}, {768, 1024}, {0, 0});
+  EXPECT_DOUBLE_EQ(r.visible.width, 600);
+  ASSERT_TRUE(r.picture);
+  ASSERT_EQ(r.picture->width, 768);
+  ASSERT_EQ(r.picture->height, 1024);
+  EXPECT_EQ(r.picture->at(84 + 300, 8), background);  // content at one pixel per unit
+  EXPECT_EQ(r.picture->at(84 + 2, 512), mark);
+}
+
+TEST(Window, TheFirstWindowIsAsTallAsTheUsableAreaAllowsAtTheContentsShape) {
+  struct Case {
+    platform::sdl::WindowSize usable, frame;
+    double aspect;
+    platform::sdl::WindowSize size;
+  };
+  const Case cases[] = {
+      {{1366, 728}, {0, 0}, 600.0 / 1024, {427, 728}},     // a laptop, decorations not known
+      {{1366, 728}, {2, 37}, 600.0 / 1024, {405, 691}},    // with a title bar
+      {{1920, 1040}, {0, 30}, 600.0 / 1024, {592, 1010}},  // a desktop with a panel
+      {{500, 1200}, {0, 0}, 600.0 / 1024, {500, 853}},     // a narrow screen: the width bounds it
+      {{1366, 728}, {0, 0}, 1179.0 / 2556, {336, 728}},    // a device's shape asked for
+      {{100, 100}, {0, 0}, 600.0 / 1024, {150, 256}},      // never below the minimum size
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::sdl::firstWindowSize(c.usable, c.frame, c.aspect), c.size)
+        << c.usable.width << "x" << c.usable.height << " less " << c.frame.width << "x" << c.frame.height;
+}
+
+TEST(Window, FullScreenAndBackRestoresAMaximisedWindow) {
+  struct Case {
+    Uint32 windowed;  // the window's flags before F11
+    bool maximise;    // whether the second F11 maximises it again
+  };
+  for (const Case& c : {Case{SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE, false},
+                        Case{SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_MAXIMIZED, true}}) {
+    platform::sdl::FullscreenSwitch f11;
+    auto into = f11.toggle(c.windowed);
+    EXPECT_TRUE(into.fullscreen);
+    EXPECT_FALSE(into.maximise);
+    auto back = f11.toggle(c.windowed | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    EXPECT_FALSE(back.fullscreen);
+    EXPECT_EQ(back.maximise, c.maximise) << c.windowed;
+    // Once only: a window that started full screen goes back to a plain window.
+    EXPECT_FALSE(f11.toggle(SDL_WINDOW_FULLSCREEN_DESKTOP).maximise);
+  }
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ struct Letterbox {
   double offsetY = 0;
   Size visible{contentWidth, contentHeight};  // content units
 
-  // The mapping for an output of this size showing the engine's `box`.
+  // The mapping for an output of this size showing the engine's `box`, scaled down further when
+  // the box's visible area would not fit at the content's scale.
   static Letterbox fit(double outputWidth, double outputHeight, const platform::Letterbox& box);
   static Letterbox of(double outputWidth, double outputHeight, const LetterboxSettings& settings = {}) {
     return fit(outputWidth, outputHeight, letterboxOf(outputWidth, outputHeight, settings));

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -105,6 +106,7 @@ struct Renderer::Impl {
   Reporter& reporter;
   LetterboxSettings settings;
   Letterbox box;
+  std::optional<Size> kept;
   std::map<std::string, Texture> images;
   std::map<TextKey, Texture> texts;
   std::map<std::uint64_t, SDL_Texture*> gradients;
@@ -126,7 +128,11 @@ struct Renderer::Impl {
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
-    box = Letterbox::fit(w, h, shown ? *shown : letterboxOf(w, h, settings));
+    box = Letterbox::fit(w, h, shown ? *shown : shows(w, h));
+  }
+
+  platform::Letterbox shows(int w, int h) const {
+    return kept ? platform::Letterbox{*kept, settings.border} : letterboxOf(w, h, settings);
   }
 
   bool fileExists(const std::string& file) const {
@@ -442,6 +448,11 @@ void Renderer::collect(const DrawList& list) {
 platform::Letterbox Renderer::letterbox() const {
   impl_->refreshLetterbox();
   return {impl_->box.visible, impl_->settings.border};
+}
+
+void Renderer::keepVisibleArea() {
+  impl_->refreshLetterbox();
+  impl_->kept = impl_->box.visible;
 }
 
 Letterbox Renderer::mapping() const {

@@ -31,6 +31,9 @@ class Renderer {
 
   // What the output shows of the content plane at its current size, to build a list for.
   platform::Letterbox letterbox() const;
+  // From now on the output shows the part of the content plane it shows now, letterboxed into
+  // whatever size it takes later: what was laid out for this area never leaves the screen.
+  void keepVisibleArea();
   // Content units to output pixels at the current size.
   Letterbox mapping() const;
   // The file an image named `file` is loaded from at the current scale: its "@2x" twin from

@@ -61,15 +61,38 @@ struct Sdl {
   }
 };
 
-void defaultSize(int& width, int& height, double aspect) {
+WindowSize usableArea(int display) {
   SDL_Rect usable{0, 0, 0, 0};
-  int desktop = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 ? usable.h : 0;
-  if (desktop <= 0) {
-    SDL_DisplayMode mode;
-    desktop = SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.h : static_cast<int>(contentHeight);
+  if (SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0) return {usable.w, usable.h};
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(display, &mode) == 0 && mode.w > 0 && mode.h > 0) return {mode.w, mode.h};
+  return {static_cast<int>(contentWidth), static_cast<int>(contentHeight)};
+}
+
+// The decorations are known only once the window is on the screen; then the window is made as
+// large as the usable area allows with them, and centred in it.
+void fitToDesktop(SDL_Window* window, double aspect) {
+  int top = 0;
+  int left = 0;
+  int bottom = 0;
+  int right = 0;
+  // A window manager puts them on a little after the window shows; one without any has none.
+  const Uint64 until = SDL_GetTicks64() + 250;
+  bool known = false;
+  while (!known && SDL_GetTicks64() < until) {
+    SDL_PumpEvents();
+    known = SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 && top + left + bottom + right > 0;
+    if (!known) SDL_Delay(10);
   }
-  height = std::max(256, static_cast<int>(desktop * 0.85));
-  width = static_cast<int>(std::lround(height * (aspect > 0 ? aspect : contentWidth / contentHeight)));
+  if (!known) return;
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+  const WindowSize size = firstWindowSize({usable.w, usable.h}, {left + right, top + bottom}, aspect);
+  SDL_SetWindowSize(window, size.width, size.height);
+  // Centred in the usable area with its frame; the window manager has the last word on where.
+  SDL_SetWindowPosition(window, usable.x + left + (usable.w - left - right - size.width) / 2,
+                        usable.y + top + (usable.h - top - bottom - size.height) / 2);
 }
 
 struct Geometry {
@@ -86,9 +109,10 @@ Geometry geometryOf(SDL_Window* window, SDL_Renderer* renderer) {
   return g;
 }
 
-void fitInput(InputMapper& input, const Geometry& g) {
+// Touches map through the renderer's own letterbox, so a press lands where its picture is.
+void fitInput(InputMapper& input, const Geometry& g, const Renderer& renderer) {
   double ratio = g.windowWidth > 0 ? static_cast<double>(g.outputWidth) / g.windowWidth : 1;
-  input.setGeometry(Letterbox::of(g.outputWidth, g.outputHeight), ratio, g.windowWidth, g.windowHeight);
+  input.setGeometry(renderer.mapping(), ratio, g.windowWidth, g.windowHeight);
 }
 
 void saveWindow(SDL_Renderer* renderer, const Geometry& g, const std::string& path, Reporter& reporter) {
@@ -102,14 +126,13 @@ void saveWindow(SDL_Renderer* renderer, const Geometry& g, const std::string& pa
 // The loop's host: SDL's events, ticks and delay, and the window to present in.
 class WindowHost final : public platform::Host {
  public:
-  WindowHost(SDL_Window* window, SDL_Renderer* renderer, WindowBackend& backend, bool fullscreen)
+  WindowHost(SDL_Window* window, SDL_Renderer* renderer, WindowBackend& backend)
       : window_(window),
         renderer_(renderer),
         backend_(backend),
-        fullscreen_(fullscreen),
         geometry_(geometryOf(window, renderer)),
         start_(SDL_GetTicks64()) {
-    fitInput(input_, geometry_);
+    fitInput(input_, geometry_, backend_.renderer());
   }
 
   void poll(Loop& loop) override {
@@ -121,15 +144,16 @@ class WindowHost final : public platform::Host {
       if (r.captureMouse) SDL_CaptureMouse(SDL_TRUE);
       if (r.releaseMouse) SDL_CaptureMouse(SDL_FALSE);
       if (r.toggleFullscreen) {
-        fullscreen_ = !fullscreen_;
-        SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        const FullscreenSwitch::Change change = fullscreen_.toggle(SDL_GetWindowFlags(window_));
+        SDL_SetWindowFullscreen(window_, change.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (change.maximise) SDL_MaximizeWindow(window_);
       }
       if (r.hidden) loop.suspend();
       if (r.shown) loop.resume();
       if (r.redraw) {
         loop.repaint();
         geometry_ = geometryOf(window_, renderer_);
-        fitInput(input_, geometry_);
+        fitInput(input_, geometry_, backend_.renderer());
       }
     }
   }
@@ -155,7 +179,7 @@ class WindowHost final : public platform::Host {
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   WindowBackend& backend_;
-  bool fullscreen_;
+  FullscreenSwitch fullscreen_;
   Geometry geometry_;
   const Uint64 start_;
   InputMapper input_;
@@ -166,6 +190,25 @@ class WindowHost final : public platform::Host {
 
 }  // namespace
 
+WindowSize firstWindowSize(WindowSize usable, WindowSize frame, double aspect) {
+  if (!(aspect > 0)) aspect = contentWidth / contentHeight;
+  // Never smaller than the window's minimum size.
+  const int height = std::max(256, usable.height - frame.height);
+  const int width = std::max(150, usable.width - frame.width);
+  if (height * aspect <= width) return {static_cast<int>(std::lround(height * aspect)), height};
+  return {width, std::max(256, static_cast<int>(std::lround(width / aspect)))};
+}
+
+FullscreenSwitch::Change FullscreenSwitch::toggle(std::uint32_t windowFlags) {
+  if ((windowFlags & SDL_WINDOW_FULLSCREEN) == 0) {
+    wasMaximised_ = (windowFlags & SDL_WINDOW_MAXIMIZED) != 0;
+    return {.fullscreen = true};
+  }
+  const bool maximise = wasMaximised_;
+  wasMaximised_ = false;
+  return {.fullscreen = false, .maximise = maximise};
+}
+
 int runWindow(const WindowOptions& options, const std::function<void(App&)>& startup) {
   Reporter reporter(options.report);
   Sdl sdl;
@@ -173,19 +216,22 @@ int runWindow(const WindowOptions& options, const std::function<void(App&)>& sta
     reporter.once("video", std::string("cannot start SDL: ") + SDL_GetError());
     return 1;
   }
-  int width = options.width;
-  int height = options.height;
-  if (width <= 0 || height <= 0) defaultSize(width, height, options.aspect);
+  const bool sized = options.width > 0 && options.height > 0;
+  const double aspect = options.aspect > 0 ? options.aspect : contentWidth / contentHeight;
+  const WindowSize size =
+      sized ? WindowSize{options.width, options.height} : firstWindowSize(usableArea(0), {}, aspect);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   std::unique_ptr<SDL_Window, void (*)(SDL_Window*)> window(
-      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags),
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                       flags),
       SDL_DestroyWindow);
   if (!window) {
     reporter.once("window", std::string("cannot open a window: ") + SDL_GetError());
     return 1;
   }
   SDL_SetWindowMinimumSize(window.get(), 150, 256);
+  if (!sized && !options.fullscreen) fitToDesktop(window.get(), aspect);
   SDL_Renderer* raw = SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED);
   if (!raw) raw = SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE);
   std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> renderer(raw, SDL_DestroyRenderer);
@@ -197,15 +243,16 @@ int runWindow(const WindowOptions& options, const std::function<void(App&)>& sta
   // The backend (with its textures) goes before the renderer it draws with.
   auto backend = std::make_unique<WindowBackend>(options, renderer.get());
   const Geometry first = geometryOf(window.get(), renderer.get());
-  // The screen edges are the window's first size for the whole run.
+  // The screen edges, and the area shown, are the window's first size for the whole run.
   DeviceProfile profile = profileFor(first.outputWidth, first.outputHeight, options.letterbox);
   if (options.adjustProfile) options.adjustProfile(profile);
+  backend->renderer().keepVisibleArea();
   auto app = std::make_unique<App>(*backend, profile);
   app->stage().setTextMeasurer(&backend->textMeasurer());
   if (startup) startup(*app);
 
   {
-    WindowHost host(window.get(), renderer.get(), *backend, options.fullscreen);
+    WindowHost host(window.get(), renderer.get(), *backend);
     Loop loop(*app, host, {.maxFrames = options.maxFrames, .afterFrame = options.afterFrame});
     loop.run();
   }

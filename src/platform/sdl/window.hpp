@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,7 +15,8 @@ struct WindowOptions {
   std::string assetDir;
   std::string title;        // the game's name: the engine knows no game
   bool fullscreen = false;  // F11 toggles it while running
-  // The window's size in window coordinates; 0 x 0: about 85% of the desktop's height at 600:1024.
+  // The window's size in window coordinates; 0 x 0: as tall as the desktop's usable area allows
+  // with the window's decorations, at `aspect`.
   int width = 0;
   int height = 0;
   // Ends the run after this many frames (0: only when the application asks to exit).
@@ -34,9 +36,36 @@ struct WindowOptions {
   Reporter::Sink report;  // the backend's own problems; standard error when empty
 };
 
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+
+// The first window's inner size: the largest at `aspect` (width over height) that fits, with
+// decorations of `frame` around it, in a usable desktop area of `usable`.
+WindowSize firstWindowSize(WindowSize usable, WindowSize frame, double aspect);
+
+// F11 goes to full screen and back to the window as it was: one that was maximised is
+// maximised again, which leaving full screen does not do by itself everywhere.
+class FullscreenSwitch {
+ public:
+  struct Change {
+    bool fullscreen = false;  // full screen from now on
+    bool maximise = false;    // back in a window that must be maximised again
+  };
+  // `windowFlags`: SDL's flags of the window as it is now.
+  Change toggle(std::uint32_t windowFlags);
+
+ private:
+  bool wasMaximised_ = false;
+};
+
 // Opens the window, makes the application with a device profile from the window's first size,
 // runs `startup` and then the engine's frame loop at 30 frames per second until the application
-// asks to exit (the window's close button asks too). A minimised or hidden window stops game time
+// asks to exit (the window's close button asks too). The part of the content plane that the first
+// size shows stays the visible area for the whole run, letterboxed into whatever size the window
+// takes later, so nothing laid out for the screen edges leaves the screen. A minimised or hidden window stops game time
 // until it is shown again. Returns the process exit code: 0, or 1 when no window opens.
 int runWindow(const WindowOptions& options, const std::function<void(App&)>& startup);
 
