@@ -130,8 +130,8 @@ struct SceneManager::Impl {
   Signal<const SceneOp&> observers;
   Ref<Rect> shield;
   std::set<int> heldTouches;
-  // The touch whose handlers are running, and the one whose handler started a go-to, with that
-  // go-to effects: while they run or its frame lasts, other touches' requests are dropped.
+  // The touch whose handlers are running, and the one whose handler started a go-to, with the
+  // effects it started: until they and the frame are over, other touches' requests are dropped.
   std::optional<int> touching;
   std::optional<int> claimant;
   std::vector<std::weak_ptr<Transition>> claimed;
