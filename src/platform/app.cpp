@@ -30,6 +30,8 @@ void App::frame(int frameNumber, double nowMs) {
   stage_.advanceSprites(nowMs);
   scenes_->step();
   frameListeners_.deliver(nowMs);
+  // A modal layer that came up this frame takes the touches held still beneath it.
+  touch_.takeCovered(nowMs);
 
   stage_.collectRemoved();
   inFrame_ = false;
@@ -38,7 +40,9 @@ void App::frame(int frameNumber, double nowMs) {
 void App::deliver(const Input& input) {
   inputObservers_.emit(input);
   if (const auto* touch = std::get_if<TouchInput>(&input)) {
+    scenes_->beginTouch(touch->id);
     touch_.dispatch(touch->phase, touch->id, touch->x, touch->y, clock_.now());
+    scenes_->endTouch();
     return;
   }
   const auto& key = std::get<KeyEvent>(input);

@@ -47,8 +47,9 @@ class App {
   App& operator=(const App&) = delete;
 
   // One iteration at the given time: input, due timers, the per-frame event (tweens,
-  // frame-counted calls, sprites, scene effects, frame listeners), then removed objects
-  // are destroyed. Drawing is the loop's business, after this returns.
+  // frame-counted calls, sprites, scene effects, frame listeners), then touches held beneath a
+  // modal layer are taken and removed objects are destroyed. Drawing is the loop's business,
+  // after this returns.
   void frame(int frameNumber, double nowMs);
   // Queued input is delivered in the input phase of the next frame.
   void queue(Input input) { input_.push_back(std::move(input)); }

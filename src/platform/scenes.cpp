@@ -1,6 +1,7 @@
 #include "platform/scenes.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -129,6 +130,11 @@ struct SceneManager::Impl {
   Signal<const SceneOp&> observers;
   Ref<Rect> shield;
   std::set<int> heldTouches;
+  // The touch whose handlers are running, and the one whose handler started a go-to, with the
+  // effects it started: until they and the frame are over, other touches' requests are dropped.
+  std::optional<int> touching;
+  std::optional<int> claimant;
+  std::vector<std::weak_ptr<Transition>> claimed;
 
   double width() const { return edges.right - edges.left; }
   double height() const { return edges.bottom - edges.top; }
@@ -314,8 +320,8 @@ struct SceneManager::Impl {
   }
 
   // `before` runs now, `after` once the effect has ended; poses are set before either.
-  void start(Effect effect, double timeMs, std::vector<Move> moves, std::vector<EntryPtr> involves,
-             std::vector<std::function<void()>> before, std::vector<std::function<void()>> after) {
+  TransitionPtr start(Effect effect, double timeMs, std::vector<Move> moves, std::vector<EntryPtr> involves,
+                      std::vector<std::function<void()>> before, std::vector<std::function<void()>> after) {
     auto t = std::make_shared<Transition>();
     t->moves = std::move(moves);
     for (const EntryPtr& e : involves) t->involves.push_back(e);
@@ -334,6 +340,7 @@ struct SceneManager::Impl {
     drain(t, t->barrier);
     if (!t->done && t->timeMs <= timeTolerance) finish(t);
     updateShield();
+    return t;
   }
 
   // --- touches during effects ---
@@ -378,8 +385,25 @@ struct SceneManager::Impl {
 
   // --- requests ---
 
+  bool fromOtherTouch(const std::string& name) const {
+    if (!claimant || !touching || *touching == *claimant) return false;
+    ignored(name, "otherTouch");
+    return true;
+  }
+
+  void releaseClaim() {
+    const bool over = std::all_of(claimed.begin(), claimed.end(), [](const std::weak_ptr<Transition>& w) {
+      TransitionPtr t = w.lock();
+      return !t || t->done;
+    });
+    if (!over) return;
+    claimant.reset();
+    claimed.clear();
+  }
+
   void gotoScene(const std::string& name, Effect effect, double timeMs, const SceneParams& params) {
     request(SceneOpKind::gotoScene, name, effect, timeMs, params);
+    if (fromOtherTouch(name)) return;
     if (catalogue.count(name) == 0) return ignored(name, "unknown");
     // Asked again for the scene being entered (the splash tapped twice): its effect goes on.
     if (current && current->name == name) return ignored(name, "current");
@@ -427,7 +451,11 @@ struct SceneManager::Impl {
       after.emplace_back([this, over] { destroy(over); });
     }
     after.emplace_back([this, next] { notify(next, SceneNotice::didEnter); });
-    start(effect, timeMs, std::move(moves), {prev, over, next}, std::move(before), std::move(after));
+    TransitionPtr t = start(effect, timeMs, std::move(moves), {prev, over, next}, std::move(before), std::move(after));
+    if (touching) {
+      claimant = touching;
+      claimed.push_back(t);
+    }
   }
 
   // Takes the shown overlay away at once, with its hide notifications.
@@ -444,6 +472,7 @@ struct SceneManager::Impl {
 
   void showOverlay(const std::string& name, Effect effect, double timeMs) {
     request(SceneOpKind::showOverlay, name, effect, timeMs);
+    if (fromOtherTouch(name)) return;
     if (catalogue.count(name) == 0) return ignored(name, "unknown");
     if (overlay && overlay->name == name) return ignored(name, "current");
     if (EntryPtr existing = find(name)) {
@@ -468,6 +497,7 @@ struct SceneManager::Impl {
 
   void hideOverlay(Effect effect, double timeMs) {
     request(SceneOpKind::hideOverlay, overlay ? overlay->name : "", effect, timeMs);
+    if (fromOtherTouch(overlay ? overlay->name : "")) return;
     if (!overlay) return ignored("", "noOverlay");
     EntryPtr o = overlay;
     // An overlay still entering has arrived before it leaves.
@@ -485,6 +515,7 @@ struct SceneManager::Impl {
 
   void removeScene(const std::string& name) {
     request(SceneOpKind::remove, name);
+    if (fromOtherTouch(name)) return;
     EntryPtr e = find(name);
     if (!e) return ignored(name, "absent");
     if (e == overlay || e == current) {
@@ -519,6 +550,7 @@ struct SceneManager::Impl {
       }
     }
     updateShield();
+    releaseClaim();
     // Nothing of a removed scene can be running here: the loop called us directly.
     retired.clear();
   }
@@ -552,6 +584,10 @@ void SceneManager::showOverlay(const std::string& name, Effect effect, double ti
 void SceneManager::hideOverlay(Effect effect, double timeMs) { impl_->hideOverlay(effect, timeMs); }
 
 void SceneManager::removeScene(const std::string& name) { impl_->removeScene(name); }
+
+void SceneManager::beginTouch(int id) { impl_->touching = id; }
+
+void SceneManager::endTouch() { impl_->touching.reset(); }
 
 std::string SceneManager::currentScene() const { return impl_->current ? impl_->current->name : ""; }
 

@@ -78,7 +78,8 @@ struct SceneOp {
   SceneNotice notice = SceneNotice::create;  // for notify
   // For ignored: "unknown" (no such scene in the catalogue), "current" (already shown or being
   // entered), "overlay" (a go-to to a shown overlay), "fullScene" (an overlay request for a
-  // full scene), "noOverlay" (nothing to hide), "absent" (nothing to remove).
+  // full scene), "noOverlay" (nothing to hide), "absent" (nothing to remove), "otherTouch"
+  // (another touch's handler has already started a go-to).
   std::string why;
 };
 
@@ -110,6 +111,11 @@ struct SceneOp {
 //   didExit and destroy, then the new one is created and enters.
 // - Removing the current scene or overlay sends its hide notifications first; removing a scene
 //   that is not shown only destroys it. A scene may remove itself in any of its handlers.
+// - Touches that end together: once one touch's handler starts a go-to, every request made by
+//   another touch's handler is dropped (reported as "otherTouch") until the step that ends the
+//   frame, or the go-to's effect if that lasts longer. That handler's own further requests, and
+//   those the notifications make, still run. Two fingers lifted at once cannot leave a menu
+//   over the scene being entered.
 // - Unknown names are a fault of the build: nothing happens, observers hear "ignored".
 // - Scene objects that were removed are deleted in the next step(), never while one of their
 //   handlers may still be running.
@@ -132,6 +138,10 @@ class SceneManager {
   void showOverlay(const std::string& name, Effect effect = Effect::none, double timeMs = 0);
   void hideOverlay(Effect effect = Effect::none, double timeMs = 0);
   void removeScene(const std::string& name);
+  // Requests made between these come from the handlers of touch `id` (App brackets each touch
+  // it delivers); requests made outside come from no touch.
+  void beginTouch(int id);
+  void endTouch();
 
   // The full scene that is current or being entered; "" before the first go-to.
   std::string currentScene() const;

@@ -1,5 +1,7 @@
 #include "platform/touch.hpp"
 
+#include <utility>
+
 namespace platform {
 
 namespace {
@@ -57,16 +59,8 @@ void TouchDispatcher::dispatch(TouchPhase phase, int id, double x, double y, dou
   }
 
   DisplayObject* captured = focus(id);
-  bool passed = false;
-  if (captured && coveredByModal(stage_, *captured, passed)) {
-    TouchEvent cancel = event;
-    cancel.phase = TouchPhase::cancelled;
-    cancel.x = cancel.y = outsideEverything;
-    focus_.erase(id);
-    deliverTo(*captured, cancel);
-    focus_.erase(id);
-    if (!ends) takenAway_[id] = true;
-    starts_.erase(id);
+  if (captured && covered(*captured)) {
+    takeAway(*captured, event, ends);
     return;
   }
   if (captured) {
@@ -87,6 +81,40 @@ void TouchDispatcher::dispatch(TouchPhase phase, int id, double x, double y, dou
     focus_.erase(id);
     starts_.erase(id);
   }
+}
+
+void TouchDispatcher::takeCovered(double timeMs) {
+  // Gathered first: a cancel handler may capture, release or remove objects.
+  std::vector<std::pair<int, Ref<DisplayObject>>> captured(focus_.begin(), focus_.end());
+  for (const auto& [id, ref] : captured) {
+    DisplayObject* captor = ref.get();
+    if (!captor || focus(id) != captor || !covered(*captor)) continue;
+    TouchEvent event;
+    event.id = id;
+    event.time = timeMs;
+    auto start = starts_.find(id);
+    if (start != starts_.end()) {
+      event.xStart = start->second.x;
+      event.yStart = start->second.y;
+    }
+    takeAway(*captor, event, false);
+  }
+}
+
+bool TouchDispatcher::covered(const DisplayObject& captor) const {
+  bool passed = false;
+  return coveredByModal(stage_, captor, passed);
+}
+
+void TouchDispatcher::takeAway(DisplayObject& captor, TouchEvent event, bool ends) {
+  const int id = event.id;
+  event.phase = TouchPhase::cancelled;
+  event.x = event.y = outsideEverything;
+  focus_.erase(id);
+  deliverTo(captor, event);
+  focus_.erase(id);
+  if (!ends) takenAway_[id] = true;
+  starts_.erase(id);
 }
 
 void TouchDispatcher::collect(DisplayObject& object, double x, double y, std::vector<Ref<DisplayObject>>& out,

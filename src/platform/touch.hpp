@@ -24,16 +24,24 @@ class TouchListener {
 // A modal layer that comes up above a captured object (the alert, an advert, an overlay) takes
 // the touch from it, as a phone's dialog does: the object hears "cancelled" at a point outside
 // everything, so no press completes beneath the layer, and the rest of that touch goes nowhere.
+// That happens at the touch's next event, or at the end of the frame the layer came up in
+// (takeCovered), whichever is first: a finger held still is taken too.
 class TouchDispatcher {
  public:
   explicit TouchDispatcher(Stage& stage) : stage_(stage) {}
   void dispatch(TouchPhase phase, int id, double x, double y, double timeMs);
+  // Takes away every captured touch that a modal layer now covers; once a frame, after its handlers.
+  void takeCovered(double timeMs);
   // Every later event of touch `id` goes to `object` until released (null releases).
   void setFocus(DisplayObject* object, int id);
   DisplayObject* focus(int id) const;
 
  private:
   bool deliverTo(DisplayObject& object, TouchEvent& event);
+  bool covered(const DisplayObject& captor) const;
+  // The captor hears "cancelled" outside everything; later events of the touch go nowhere
+  // unless `ends` (the touch is over anyway).
+  void takeAway(DisplayObject& captor, TouchEvent event, bool ends);
   // Objects under the point that may take the touch, top-most first; stops below a modal group.
   void collect(DisplayObject& object, double x, double y, std::vector<Ref<DisplayObject>>& out, bool& blocked);
   Stage& stage_;

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/fixture.hpp"
+#include "platform/scenes.hpp"
 
 namespace platform {
 namespace {
@@ -207,6 +210,82 @@ TEST_F(EngineTest, TheAlertTakesEveryTouchWhileTheLoopGoesOn) {
   runner.tap(x, y);
   runner.step();
   EXPECT_EQ(pressed, 2);
+}
+
+// Whatever part of a frame brings a modal layer up, a touch held still beneath it is taken
+// before that frame ends, not when the finger next moves.
+TEST_F(EngineTest, AHeldTouchIsTakenInTheFrameAModalLayerComesUp) {
+  for (const char* phase : {"input", "timer", "frame listener"}) {
+    headless::Runner r{DeviceProfile{}, headless::Options{QUILBO_ASSET_DIR}};
+    App& a = r.app();
+    a.console().setQuiet(true);
+    auto& button = a.stage().add<Rect>(100, 100);
+    button.x = 300;
+    button.y = 512;
+    std::vector<std::string> heard;
+    button.touchHandler = [&](TouchEvent& e) {
+      heard.push_back(std::string(toString(e.phase)) + " " + std::to_string(a.frameNumber()));
+      if (e.phase == TouchPhase::began) a.touch().setFocus(e.target, e.id);
+      return true;
+    };
+    r.touch(TouchPhase::began, 300, 512);
+    r.step();
+    auto raise = [&a] { a.stage().add<Group>().modal = true; };
+    const std::string when = phase;
+    const Connection key = a.keys().listen([&](const KeyEvent&) {
+      raise();
+      return true;
+    });
+    Connection frames;
+    if (when == "input") r.key("menu", KeyPhase::down);
+    if (when == "timer") a.timers().performWithDelay(1000.0 / 30, raise);
+    if (when == "frame listener") {
+      frames = a.frameListeners().add([&](double) {
+        raise();
+        frames.disconnect();
+      });
+    }
+    r.step();
+    EXPECT_EQ(heard, (std::vector<std::string>{"began 1", "cancelled 2"})) << phase;
+    r.touch(TouchPhase::ended, 300, 512);
+    r.step();
+    EXPECT_EQ(heard.size(), 2u) << phase;
+  }
+}
+
+// Two fingers lifted in one frame: the first one's go-to stands, the second's overlay does not
+// come up over the scene being entered.
+TEST_F(EngineTest, TheFirstTouchToStartAGotoWinsItsFrame) {
+  struct Plain : Scene {};
+  app.scenes().add("menu", [] { return std::make_unique<Plain>(); });
+  app.scenes().add("board", [] { return std::make_unique<Plain>(); });
+  app.scenes().add("title", [] { return std::make_unique<Plain>(); });
+  app.scenes().gotoScene("title");
+  app.scenes().showOverlay("menu");
+  auto button = [&](double x, std::function<void()> onRelease) {
+    auto& r = app.scenes().find("menu")->view().add<Rect>(100, 100);
+    r.x = x;
+    r.y = 512;
+    r.touchHandler = [&r, this, onRelease = std::move(onRelease)](TouchEvent& e) {
+      if (e.phase == TouchPhase::began) app.touch().setFocus(&r, e.id);
+      if (e.phase == TouchPhase::ended) onRelease();
+      return true;
+    };
+  };
+  button(100, [this] { app.scenes().gotoScene("board", Effect::slideLeft, 400); });
+  button(400, [this] {
+    app.scenes().hideOverlay(Effect::slideRight, 400);
+    app.scenes().showOverlay("menu", Effect::fromLeft, 400);
+  });
+  runner.touch(TouchPhase::began, 100, 512, 1);
+  runner.touch(TouchPhase::began, 400, 512, 2);
+  runner.step();
+  runner.touch(TouchPhase::ended, 100, 512, 1);
+  runner.touch(TouchPhase::ended, 400, 512, 2);
+  runner.step();
+  runner.runUntil([this] { return !app.scenes().transitioning(); });
+  EXPECT_EQ(app.scenes().currentScene(), "board");
+  EXPECT_EQ(app.scenes().currentOverlay(), "");
 }
 
 TEST_F(EngineTest, TheFacilitiesMeetTheBackendsPieces) {

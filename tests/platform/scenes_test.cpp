@@ -505,6 +505,98 @@ TEST_F(Scenes, OverlayEnteringIsShieldedToo) {
 
 // --- the decided choices ---
 
+// --- two touches ending together ---
+
+struct OtherTouchCase {
+  const char* when;
+  Effect effect;
+  int steps;  // frames run between the go-to and the other touch's request
+  const char* request;
+  bool dropped;
+};
+
+class OtherTouch : public Scenes, public ::testing::WithParamInterface<OtherTouchCase> {};
+
+// A goes to B with menu M shown; another finger's handler asks for something meanwhile.
+TEST_P(OtherTouch, RequestsAreDroppedWhileAnotherTouchsGotoLasts) {
+  const OtherTouchCase& c = GetParam();
+  scenes.gotoScene("A");
+  scenes.showOverlay("M");
+  take();
+  scenes.beginTouch(1);
+  scenes.gotoScene("B", c.effect, 500);
+  scenes.endTouch();
+  step(c.steps);
+
+  const std::string request = c.request;
+  scenes.beginTouch(2);
+  if (request == "back") {
+    // A menu's "Back": hide this menu, show the main one.
+    scenes.hideOverlay(Effect::slideRight, 500);
+    scenes.showOverlay("O", Effect::fromLeft, 500);
+  } else if (request == "goto") {
+    scenes.gotoScene("C", Effect::slideLeft, 500);
+  } else {
+    scenes.removeScene("B");
+  }
+  scenes.endTouch();
+  settle();
+
+  int dropped = 0;
+  for (const SceneOp& op : ops) dropped += op.op == SceneOpKind::ignored && op.why == "otherTouch";
+  if (c.dropped) {
+    EXPECT_EQ(scenes.currentScene(), "B");
+    EXPECT_EQ(scenes.currentOverlay(), "");
+    EXPECT_EQ(dropped, request == "back" ? 2 : 1);
+    EXPECT_EQ(scenes.find("C"), nullptr);
+    EXPECT_EQ(scenes.find("O"), nullptr);
+  } else {
+    EXPECT_EQ(dropped, 0);
+    EXPECT_EQ(scenes.currentScene(), request == "goto" ? "C" : request == "remove" ? "" : "B");
+    EXPECT_EQ(scenes.currentOverlay(), request == "back" ? "O" : "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, OtherTouch,
+                         ::testing::Values(OtherTouchCase{"sameFrame", Effect::slideLeft, 0, "back", true},
+                                           OtherTouchCase{"sameFrameGoto", Effect::slideLeft, 0, "goto", true},
+                                           OtherTouchCase{"sameFrameRemove", Effect::slideLeft, 0, "remove", true},
+                                           OtherTouchCase{"duringTheEffect", Effect::slideLeft, 5, "back", true},
+                                           // The request comes in the input of the frame whose step ends the effect.
+                                           OtherTouchCase{"lastFrameOfTheEffect", Effect::slideLeft, 14, "back", true},
+                                           OtherTouchCase{"afterTheEffect", Effect::slideLeft, 15, "back", false},
+                                           OtherTouchCase{"afterTheEffectGoto", Effect::slideLeft, 15, "goto", false},
+                                           OtherTouchCase{"sameFrameNoEffect", Effect::none, 0, "back", true},
+                                           OtherTouchCase{"nextFrameNoEffect", Effect::none, 1, "back", false}),
+                         [](const ::testing::TestParamInfo<OtherTouchCase>& info) {
+                           return std::string(info.param.when);
+                         });
+
+// The touch that started the go-to goes on asking, and so do the notifications it sets off.
+TEST_F(Scenes, TheGoingTouchAndTheNotificationsAreHeard) {
+  scenes.gotoScene("A");
+  hooks["B.willEnter"] = [this] { scenes.showOverlay("P"); };
+  hooks["C.didEnter"] = [this] { scenes.showOverlay("O", Effect::fromLeft, 500); };
+  scenes.beginTouch(1);
+  scenes.gotoScene("B", Effect::slideLeft, 500);
+  EXPECT_EQ(scenes.currentOverlay(), "P");
+  scenes.gotoScene("C", Effect::crossFade, 500);
+  scenes.endTouch();
+  scenes.beginTouch(2);
+  scenes.showOverlay("M");
+  scenes.endTouch();
+  settle();
+  EXPECT_EQ(scenes.currentScene(), "C");
+  EXPECT_EQ(scenes.currentOverlay(), "O");
+  EXPECT_EQ(scenes.find("M"), nullptr);
+  // The claim is over: a touch is heard again.
+  step();
+  scenes.beginTouch(2);
+  scenes.hideOverlay();
+  scenes.endTouch();
+  EXPECT_EQ(scenes.currentOverlay(), "");
+}
+
 TEST_F(Scenes, ASecondRequestForTheSceneBeingEnteredIsIgnored) {
   // The splash tapped twice: one title screen, with one main menu.
   hooks["T.didEnter"] = [this] { scenes.showOverlay("M", Effect::fromLeft, 500); };

@@ -375,6 +375,78 @@ TEST_F(Touch, AModalLayerAboveACaptorTakesItsTouch) {
   }
 }
 
+// A finger held still hears nothing more of its own: the frame's end takes it from beneath a
+// modal layer, and lifting it afterwards presses nothing, even once the layer has gone.
+TEST_F(Touch, AFingerHeldStillIsTakenAtTheEndOfTheFrame) {
+  struct Case {
+    const char* layer;
+    bool taken;
+  };
+  for (const Case& c : {Case{"modal", true}, Case{"hidden", false}, Case{"notModal", false}, Case{"none", false}}) {
+    Stage fresh;
+    TouchDispatcher dispatcher{fresh};
+    std::vector<std::string> log;
+    Rect& button = fresh.add<Rect>(100, 100);
+    button.x = button.y = 200;
+    button.touchHandler = [&](TouchEvent& e) {
+      log.push_back(std::string(toString(e.phase)) + (e.x == outsideEverything ? " elsewhere" : " at the button") +
+                    (e.xStart == 190 ? "" : " from elsewhere"));
+      if (e.phase == TouchPhase::began) dispatcher.setFocus(&button, e.id);
+      return true;
+    };
+    dispatcher.dispatch(TouchPhase::began, 1, 190, 200, 0);
+    dispatcher.dispatch(TouchPhase::moved, 1, 200, 200, 0);
+    dispatcher.takeCovered(0);
+
+    const std::string layer = c.layer;
+    Group* added = nullptr;
+    if (layer != "none") {
+      added = &fresh.systemLayer().add<Group>();
+      added->modal = layer != "notModal";
+      added->visible = layer != "hidden";
+    }
+    dispatcher.takeCovered(100);
+    if (added) added->removeSelf();
+    dispatcher.dispatch(TouchPhase::ended, 1, 200, 200, 200);
+    using Log = std::vector<std::string>;
+    if (c.taken) {
+      EXPECT_EQ(log, (Log{"began at the button", "moved at the button", "cancelled elsewhere"})) << c.layer;
+    } else {
+      EXPECT_EQ(log, (Log{"began at the button", "moved at the button", "ended at the button"})) << c.layer;
+    }
+    EXPECT_EQ(dispatcher.focus(1), nullptr) << c.layer;
+  }
+}
+
+// Cancel handlers run while the captures are being checked: one may remove another captor or
+// capture afresh, and each touch is taken at most once.
+TEST_F(Touch, CancelHandlersMayChangeTheCapturesBeingTaken) {
+  Rect& first = target(stage, "first", 100, 100, 50);
+  Rect& second = target(stage, "second", 300, 300, 50);
+  first.touchHandler = [&](TouchEvent& e) {
+    got.push_back(std::string("first ") + toString(e.phase));
+    if (e.phase == TouchPhase::cancelled) {
+      second.removeSelf();
+      touch.setFocus(&first, 3);
+    }
+    return true;
+  };
+  touch.setFocus(&first, 1);
+  touch.setFocus(&second, 2);
+  Group& layer = stage.add<Group>();
+  layer.modal = true;
+  touch.takeCovered(0);
+  EXPECT_EQ(got, (Log{"first cancelled"}));
+  EXPECT_EQ(touch.focus(2), nullptr);
+  // Captured during the check, beneath the layer: taken at the next check.
+  ASSERT_EQ(touch.focus(3), &first);
+  got.clear();
+  touch.takeCovered(0);
+  EXPECT_EQ(got, (Log{"first cancelled"}));
+  EXPECT_EQ(touch.focus(3), nullptr);
+  stage.collectRemoved();
+}
+
 // A hidden modal layer covers nothing.
 TEST_F(Touch, AHiddenModalLayerLeavesTheCaptureAlone) {
   Rect& button = target(stage, "button", 200, 200, 100);

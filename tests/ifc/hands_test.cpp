@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ifc/session.hpp"
+
+// Several fingers at once, and fingers that stay down while something comes up over them.
+
+namespace quilbo::testing {
+namespace {
+
+using platform::TouchPhase;
+
+platform::Point centreOf(const platform::Bounds& b) { return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2}; }
+
+platform::Point buttonAt(const Session& s, const std::string& text) {
+  const auto* l = s.label(text);
+  if (!l) {
+    ADD_FAILURE() << "no button labelled \"" << text << "\" on screen";
+    return {};
+  }
+  return l->localToContent({0, 0});
+}
+
+platform::Point alertButton(const Session& s, const std::string& text) {
+  const platform::Group* panel = s.app.system().alertPanel();
+  if (panel) {
+    for (const auto& child : panel->children())
+      if (child->name == "alertButton:" + text) return centreOf(child->contentBounds());
+  }
+  ADD_FAILURE() << "no alert button " << text;
+  return {};
+}
+
+// One finger on a preset, one on "Back", both lifted in the same frame, in either order.
+TEST(Hands, TwoFingersLiftedTogetherOnAMenuEndOnTheBoardAlone) {
+  for (const bool presetFirst : {true, false}) {
+    SCOPED_TRACE(presetFirst ? "preset lifted first" : "back lifted first");
+    Session s;
+    s.toTitle();
+    s.openMenu("Easy");
+    const auto preset = buttonAt(s, "6 Tiles Easy");
+    const auto back = buttonAt(s, "Back");
+    s.runner.touch(TouchPhase::began, preset.x, preset.y, 1);
+    s.runner.touch(TouchPhase::began, back.x, back.y, 2);
+    s.runner.step();
+    const auto from = s.mark();
+    if (presetFirst) s.runner.touch(TouchPhase::ended, preset.x, preset.y, 1);
+    s.runner.touch(TouchPhase::ended, back.x, back.y, 2);
+    if (!presetFirst) s.runner.touch(TouchPhase::ended, preset.x, preset.y, 1);
+    s.runner.step();
+    s.settle();
+
+    if (presetFirst) {
+      EXPECT_EQ(s.app.scenes().currentScene(), "playGUI");
+      EXPECT_EQ(s.app.scenes().currentOverlay(), "");
+      EXPECT_EQ(s.count("mainMenu.create", from), 0);
+      // The board takes touches.
+      ASSERT_FALSE(s.cards().empty());
+      platform::Ref<Card> card(s.cards().front());
+      const auto c = card->localToContent({0, 0});
+      s.tapAt(c.x, c.y);
+      ASSERT_TRUE(card);
+      EXPECT_TRUE(card->isFaceUp || card->isFlipping);
+    } else {
+      // "Back" took the menu away first: its preset button no longer counts.
+      EXPECT_EQ(s.app.scenes().currentScene(), "mainScreen");
+      EXPECT_EQ(s.app.scenes().currentOverlay(), "mainMenu");
+      EXPECT_EQ(s.count("playGUI.create", from), 0);
+    }
+  }
+}
+
+// A finger resting on a button while a modal layer comes and goes presses nothing when lifted.
+TEST(Hands, AFingerHeldThroughTheExitAlertPressesNothing) {
+  Session s;
+  s.toTitle();
+  const auto easy = buttonAt(s, "Easy");
+  s.runner.touch(TouchPhase::began, easy.x, easy.y, 1);
+  s.runner.step();
+  ASSERT_TRUE(s.selRect("Easy")->visible);
+  s.runner.key("back", platform::KeyPhase::down);
+  s.runner.step();
+  ASSERT_TRUE(s.app.system().alertShown());
+  // Taken in the frame the alert came up: the button no longer looks pressed.
+  EXPECT_FALSE(s.selRect("Easy")->visible);
+  const auto no = alertButton(s, "NO");
+  s.runner.tap(no.x, no.y, 2);
+  s.runner.step();
+  ASSERT_FALSE(s.app.system().alertShown());
+  const auto from = s.mark();
+  s.runner.touch(TouchPhase::ended, easy.x, easy.y, 1);
+  s.runner.step();
+  s.settle();
+  EXPECT_EQ(s.app.scenes().currentOverlay(), "mainMenu");
+  EXPECT_EQ(s.count("easyMenu.create", from), 0);
+  EXPECT_EQ(s.count("sfx click", from), 0);
+}
+
+TEST(Hands, AFingerHeldOnTheBoardsMenuThroughAnAdvertPressesNothing) {
+  Session s({.ads = platform::AdMode::manual, .adLoadMs = 2000});
+  s.toTitle();
+  s.play("Easy", "6 Tiles Easy");
+  ASSERT_EQ(s.app.scenes().currentScene(), "playGUI");
+  ASSERT_FALSE(s.app.ads().shown());
+  const auto menu = buttonAt(s, "Menu");
+  s.runner.touch(TouchPhase::began, menu.x, menu.y, 1);
+  s.runner.step();
+  ASSERT_TRUE(s.selRect("Menu")->visible);
+  ASSERT_TRUE(s.runner.runUntil([&] { return s.app.ads().shown(); }));
+  EXPECT_FALSE(s.selRect("Menu")->visible);
+  s.runner.step(2);
+  const auto close = centreOf(s.app.ads().closeButtonBounds());
+  s.runner.tap(close.x, close.y, 2);
+  s.runner.step();
+  ASSERT_FALSE(s.app.ads().shown());
+  const auto from = s.mark();
+  s.runner.touch(TouchPhase::ended, menu.x, menu.y, 1);
+  s.runner.step();
+  s.runner.runFor(1000);
+  EXPECT_EQ(s.app.scenes().currentScene(), "playGUI");
+  EXPECT_EQ(s.count("mainScreen.willEnter", from), 0);
+  EXPECT_EQ(s.count("sfx click", from), 0);
+}
+
+}  // namespace
+}  // namespace quilbo::testing
