@@ -110,11 +110,14 @@ void AdService::send(AdEvent event, double delayMs) {
   // Forget the handles of timers that have fired.
   pending_.erase(std::remove_if(pending_.begin(), pending_.end(), [&](TimerHandle h) { return !timers_.isPending(h); }),
                  pending_.end());
-  pending_.push_back(timers_.performWithDelay(std::max(delayMs, nextFrameMs), [this, event] {
-    if (event.phase == AdPhase::loaded) ++loaded_;
-    record({"event", toString(event.phase), event.type, false, event.isError});
-    if (listener_) listener_(event);
-  }));
+  pending_.push_back(timers_.performWithDelay(
+      std::max(delayMs, nextFrameMs),
+      [this, event] {
+        if (event.phase == AdPhase::loaded) ++loaded_;
+        record({"event", toString(event.phase), event.type, false, event.isError});
+        if (listener_) listener_(event);
+      },
+      1, TimerOwner::engine));
 }
 
 void AdService::fail(const std::string& type, std::string response, double delayMs) {
@@ -188,7 +191,9 @@ void AdService::display() {
   AdEvent event;
   event.phase = AdPhase::displayed;
   send(std::move(event), 0);
-  if (mode_ == AdMode::automatic) viewerTimer_ = timers_.performWithDelay(viewDelayMs_, [this] { close(); });
+  if (mode_ == AdMode::automatic)
+    viewerTimer_ = timers_.performWithDelay(
+        viewDelayMs_, [this] { close(); }, 1, TimerOwner::engine);
 }
 
 void AdService::close() {
@@ -218,6 +223,7 @@ void AdService::dismiss() {
   if (Group* panel = panel_.get()) panel->removeSelf();
   panel_ = {};
   closeButton_ = {};
+  panelObservers_.emit(false);
 }
 
 Bounds AdService::closeButtonBounds() const {
@@ -310,6 +316,7 @@ void AdService::openPanel() {
   cross.x = close.x;
   cross.y = close.y;
   cross.color = ink;
+  panelObservers_.emit(true);
 }
 
 }  // namespace platform

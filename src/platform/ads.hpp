@@ -80,7 +80,8 @@ struct AdOp {
 // a full-screen panel in the stage's system layer, above the game, marked "Advert", with a
 // close button that works at once. The panel leads nowhere and nothing on it moves.
 // Every event reaches the listener from a timer, in a later frame than the call that caused
-// it, failures included. The game is not paused while the panel is up.
+// it, failures included. Its timers are the engine's, so they go on while the app pauses the
+// game under the panel.
 class AdService {
  public:
   using Listener = std::function<void(const AdEvent&)>;
@@ -123,6 +124,10 @@ class AdService {
   void setPanelTexts(AdPanelTexts texts) { panelTexts_ = std::move(texts); }
   // Observers see each call and event (traces, tests).
   Connection observe(std::function<void(const AdOp&)> observer) { return observers_.connect(std::move(observer)); }
+  // Hears true when the panel comes up and false when it goes (the app pauses the game under it).
+  Connection observePanel(std::function<void(bool shown)> observer) {
+    return panelObservers_.connect(std::move(observer));
+  }
 
   // The panel's close button, for tests that tap it.
   Bounds closeButtonBounds() const;
@@ -154,6 +159,7 @@ class AdService {
   TimerHandle viewerTimer_;
   std::vector<TimerHandle> pending_;
   Signal<const AdOp&> observers_;
+  Signal<bool> panelObservers_;
 };
 
 }  // namespace platform

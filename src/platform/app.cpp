@@ -5,17 +5,25 @@
 
 namespace platform {
 
+namespace {
+constexpr int musicChannel = 1;  // effects take channels from 2 up
+}  // namespace
+
 App::App(Backend& backend, DeviceProfile profile)
     : backend_(backend), device_(std::move(profile)), audio_(clock_, backend.audioDevice()) {
   stage_.setTextMeasurer(&backend.textMeasurer());
-  scenes_ = std::make_unique<SceneManager>(stage_, clock_, device_.edges());
+  scenes_ = std::make_unique<SceneManager>(stage_, gameClock_, device_.edges());
   ads_ = std::make_unique<AdService>(stage_, timers_);
+  adPanel_ = ads_->observePanel([this](bool shown) { shown ? pauseGame() : resumeGame(); });
 }
 
 App::~App() = default;
 
 void App::frame(int frameNumber, double nowMs) {
   clock_.set(frameNumber, nowMs);
+  applyPause(frameNumber, nowMs);
+  const bool gameRuns = !gamePaused();
+  if (gameRuns) gameClock_.set(frameNumber - pausedFrames_, nowMs - pausedMs_);
   inFrame_ = true;
 
   // Input queued by a handler runs next frame, so take only what is here now.
@@ -23,18 +31,41 @@ void App::frame(int frameNumber, double nowMs) {
   input.swap(input_);
   for (const Input& in : input) deliver(in);
 
-  timers_.fireDue();
+  timers_.fireDue(!gameRuns);
 
-  tweens_.step();
-  frameCalls_.step();
-  stage_.advanceSprites(nowMs);
-  scenes_->step();
-  frameListeners_.deliver(nowMs);
+  if (gameRuns) {
+    tweens_.step();
+    frameCalls_.step();
+    stage_.advanceSprites(gameClock_.now());
+    scenes_->step();
+    frameListeners_.deliver(gameClock_.now());
+  }
   // A modal layer that came up this frame takes the touches held still beneath it.
   touch_.takeCovered(nowMs);
 
   stage_.collectRemoved();
   inFrame_ = false;
+}
+
+void App::applyPause(int frameNumber, double nowMs) {
+  if (pauseWanted_ && !paused_) paused_ = Paused{frameNumber, nowMs};
+  if (!pauseWanted_ && paused_) {
+    pausedFrames_ += frameNumber - paused_->frame;
+    pausedMs_ += nowMs - paused_->ms;
+    paused_.reset();
+  }
+}
+
+void App::enterBackground() {
+  if (!audio_.isActive(musicChannel) || audio_.isPaused(musicChannel)) return;
+  audio_.pause(musicChannel);
+  musicHeldInBackground_ = true;
+}
+
+void App::enterForeground() {
+  if (!musicHeldInBackground_) return;
+  musicHeldInBackground_ = false;
+  if (audio_.isPaused(musicChannel)) audio_.resume(musicChannel);
 }
 
 void App::deliver(const Input& input) {

@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -51,6 +52,23 @@ class App {
   // modal layer are taken and removed objects are destroyed. Drawing is the loop's business,
   // after this returns.
   void frame(int frameNumber, double nowMs);
+
+  // The game stands still, as a phone holds an app that another full-screen view covers: the
+  // game's timers, tweens, frame-counted calls, sprites, scene effects and frame listeners wait
+  // and go on where they were, their time not counting. Input, the engine's own timers and
+  // audio go on. The advert service asks for it while its panel is up. A change takes effect
+  // from the next frame, so every frame runs whole for the game or not at all.
+  void pauseGame() { pauseWanted_ = true; }
+  void resumeGame() { pauseWanted_ = false; }
+  bool gamePaused() const { return paused_.has_value(); }
+  // The game's time: frames and ms that ran for the game, paused ones left out.
+  const Clock& gameClock() const { return gameClock_; }
+
+  // The window went out of sight (minimised, hidden): no frame runs until it comes back, and
+  // the music on channel 1 pauses meanwhile. Only music this paused is resumed.
+  void enterBackground();
+  void enterForeground();
+
   // Queued input is delivered in the input phase of the next frame.
   void queue(Input input) { input_.push_back(std::move(input)); }
   // Observers see each input as it is delivered (a recording of the run).
@@ -86,18 +104,30 @@ class App {
 
  private:
   void deliver(const Input& input);
+  void applyPause(int frameNumber, double nowMs);
+
+  struct Paused {
+    int frame;  // the first frame the game did not run
+    double ms;
+  };
 
   Backend& backend_;
   Clock clock_;
+  Clock gameClock_;  // set from clock_ each frame the game runs, less the time it stood still
+  bool pauseWanted_ = false;
+  std::optional<Paused> paused_;
+  int pausedFrames_ = 0;
+  double pausedMs_ = 0;
+  bool musicHeldInBackground_ = false;
   // Early, so it outlives every handler, timer and tween that may hold a Connection to it.
   EventBus events_{clock_};
   Console console_;
   Device device_;
   Random random_;
   Stage stage_;
-  Timers timers_{clock_};
-  Tweens tweens_{clock_};
-  FrameCalls frameCalls_{clock_};
+  Timers timers_{clock_, gameClock_};
+  Tweens tweens_{gameClock_};
+  FrameCalls frameCalls_{gameClock_};
   FrameListeners frameListeners_;
   TouchDispatcher touch_{stage_};
   Keys keys_;
@@ -105,6 +135,7 @@ class App {
   Audio audio_;
   std::unique_ptr<SceneManager> scenes_;
   std::unique_ptr<AdService> ads_;
+  Connection adPanel_;
   std::deque<Input> input_;
   Signal<const Input&> inputObservers_;
   bool inFrame_ = false;

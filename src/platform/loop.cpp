@@ -47,8 +47,16 @@ void Loop::show() {
   repaint_ = false;
 }
 
-void Loop::suspend() { schedule_.suspend(host_.realMs()); }
+void Loop::suspend() {
+  if (schedule_.suspended()) return;  // hosts say so at every poll
+  schedule_.suspend(host_.realMs());
+  app_.enterBackground();
+}
 
-void Loop::resume() { schedule_.resume(host_.realMs()); }
+void Loop::resume() {
+  if (!schedule_.suspended()) return;
+  schedule_.resume(host_.realMs());
+  app_.enterForeground();
+}
 
 }  // namespace platform

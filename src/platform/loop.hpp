@@ -63,6 +63,7 @@ class Loop {
   void repaint() { repaint_ = true; }
   // Real time stops counting as game time until resume(): no frame runs and nothing is shown
   // meanwhile, and the time is dropped rather than caught up (a hidden page, a minimised window).
+  // The app hears of it, so the music pauses for as long.
   void suspend();
   void resume();
 

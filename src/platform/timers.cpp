@@ -6,11 +6,11 @@
 
 namespace platform {
 
-TimerHandle Timers::performWithDelay(double delayMs, std::function<void()> call, int iterations) {
+TimerHandle Timers::performWithDelay(double delayMs, std::function<void()> call, int iterations, TimerOwner owner) {
   const double delay = std::max(0.0, delayMs);
   const std::uint64_t id = nextId_++;
-  const double now = clock_.now();
-  entries_.emplace(id, Entry{now + delay, now, delay, 0, std::max(0, iterations), nextOrder_++,
+  const double now = clockOf(owner).now();
+  entries_.emplace(id, Entry{owner, now + delay, now, delay, 0, std::max(0, iterations), nextOrder_++,
                              std::make_shared<std::function<void()>>(std::move(call))});
   return TimerHandle{id};
 }
@@ -21,12 +21,19 @@ bool Timers::isPending(TimerHandle handle) const { return entries_.count(handle.
 
 std::size_t Timers::pendingCount() const { return entries_.size(); }
 
-void Timers::fireDue() {
-  const double now = clock_.now();
+void Timers::fireDue(bool gamePaused) {
+  const double now = engine_.now();
+  // The game's clock lags the engine's by the time the game stood still: its due times are
+  // ordered among the engine's as the engine's time they fall on.
+  const double gameLag = now - game_.now();
   // Decided up front: timers armed (or re-armed) by a callback wait for a later iteration.
   std::vector<std::tuple<double, std::uint64_t, std::uint64_t>> due;
-  for (const auto& [id, entry] : entries_)
-    if (entry.dueMs <= now + timeTolerance) due.emplace_back(entry.dueMs, entry.order, id);
+  for (const auto& [id, entry] : entries_) {
+    const bool game = entry.owner == TimerOwner::game;
+    if (game && gamePaused) continue;
+    if (entry.dueMs <= clockOf(entry.owner).now() + timeTolerance)
+      due.emplace_back(game ? entry.dueMs + gameLag : entry.dueMs, entry.order, id);
+  }
   std::sort(due.begin(), due.end());
 
   for (const auto& [dueMs, order, id] : due) {

@@ -16,23 +16,34 @@ struct TimerHandle {
   friend bool operator==(TimerHandle, TimerHandle) = default;
 };
 
+// Whose time a timer counts: the game's stands still while the game is paused, the engine's
+// own (an advert's load delay and closing) goes on.
+enum class TimerOwner { game, engine };
+
 // Calls after a delay, once or repeated without end, fired by the loop between input and the
 // per-frame event. Timers due in one iteration fire in order of due time, then of arming; a
 // timer armed while timers fire waits for a later iteration.
 class Timers {
  public:
-  explicit Timers(const Clock& clock) : clock_(clock) {}
+  // The game's timers count on `game`, the engine's on `engine`; one clock serves both when the
+  // game is never paused.
+  explicit Timers(const Clock& clock) : Timers(clock, clock) {}
+  Timers(const Clock& engine, const Clock& game) : engine_(engine), game_(game) {}
   // iterations 1: once; 0 (or less): without end.
-  TimerHandle performWithDelay(double delayMs, std::function<void()> call, int iterations = 1);
+  TimerHandle performWithDelay(double delayMs, std::function<void()> call, int iterations = 1,
+                               TimerOwner owner = TimerOwner::game);
   // Cancelling a fired, cancelled or default handle does nothing.
   void cancel(TimerHandle handle);
   bool isPending(TimerHandle handle) const;
   std::size_t pendingCount() const;
-  void fireDue();
+  // While the game is paused only the engine's timers fire; the game's keep the time they had
+  // left, since their clock stands still.
+  void fireDue(bool gamePaused = false);
 
  private:
   struct Entry {
-    double dueMs;
+    TimerOwner owner;
+    double dueMs;  // these three on the owner's clock
     double armedMs;
     double delayMs;
     long long fired = 0;  // a repeating timer's due time is computed from this, never accumulated
@@ -41,7 +52,9 @@ class Timers {
     // Shared so a callback that cancels its own timer keeps running on a live closure.
     std::shared_ptr<std::function<void()>> call;
   };
-  const Clock& clock_;
+  const Clock& clockOf(TimerOwner owner) const { return owner == TimerOwner::game ? game_ : engine_; }
+  const Clock& engine_;
+  const Clock& game_;
   std::map<std::uint64_t, Entry> entries_;  // by handle id
   std::uint64_t nextId_ = 1;
   std::uint64_t nextOrder_ = 0;

@@ -75,6 +75,7 @@ void Game::create(platform::Group* parent, const std::optional<Preset>& preset) 
   turnedCount = 0;
   turnedCards.clear();
   liveCards.clear();
+  over = false;
   auto& layers = (parent ? *parent : app_.stage()).add<LayerGroup>();
   boardLayers = &layers;
   drawBoard();
@@ -117,6 +118,8 @@ void Game::drawBoard() {
 }
 
 void Game::onFlippedCard(const platform::Event& event) {
+  // A board has one result: a turn that ends after it was decided is not judged.
+  if (over) return;
   Card* card = event.object<Card>("card");
   if (!card) return;  // a card that left the board before its turn was judged
   ++turnedCount;
@@ -194,6 +197,8 @@ void Game::starBurst(double x, double y) {
 void Game::stopCountdown() { huds(app_).destroy(true); }
 
 void Game::onGameOver(const platform::Event&) {
+  if (over) return;
+  over = true;
   stopCountdown();
   if (liveCards.empty()) {
     app_.frameCalls().after(1.5, [this] {

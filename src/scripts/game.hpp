@@ -59,6 +59,7 @@ class Game {
   std::vector<platform::Ref<Card>> liveCards;
   std::vector<platform::Ref<Card>> turnedCards;
   int turnedCount = 0;
+  bool over = false;  // from the first onGameOver until the next create
 
   double visibleWidth = 0;
   double safeVisibleHeight = 0;

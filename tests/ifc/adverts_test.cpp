@@ -294,15 +294,35 @@ TEST(Adverts, TheCloseButtonWorksAtOnce) {
   s.toTitle();
   enterPlay(s);
   ASSERT_TRUE(s.runner.runUntil([&] { return s.app.ads().shown(); }));
-  // The game goes on under it: the countdown does not wait.
+  // The game stands still under it for as long as it takes.
   const int left = huds(s.app).remainingTime;
-  s.runner.runFor(2000);
-  EXPECT_EQ(huds(s.app).remainingTime, left - 2);
+  s.runner.runFor(20000);
+  EXPECT_EQ(huds(s.app).remainingTime, left);
   const auto b = s.app.ads().closeButtonBounds();
   s.tapAt((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
   s.runner.step(2);
   EXPECT_FALSE(s.app.ads().shown());
   EXPECT_EQ(shared(s.app).adCount, 0);
+}
+
+// The child gets the whole countdown to play: the time under the advert does not count, and the
+// countdown goes on after it with what it had left.
+TEST(Adverts, TheCountdownStandsStillUnderTheAdvert) {
+  Session s({.ads = AdMode::automatic});
+  s.toTitle();
+  s.play("Hard", "6 Tiles Hard");
+  const double created = s.find("playGUI.create")->time;
+  int pausedFrames = 0;
+  ASSERT_TRUE(s.runner.runUntil(
+      [&] {
+        pausedFrames += s.app.gamePaused();
+        return s.count("showOverlay lost fromTop 500") == 1;
+      },
+      30 * 30));
+  EXPECT_EQ(s.count("ad event closed"), 1) << "an advert came and went";
+  EXPECT_FALSE(s.app.ads().shown());
+  EXPECT_NEAR(pausedFrames, platform::AdService::defaultViewDelayMs / 1000 * 30, 1);
+  EXPECT_NEAR(s.app.now(), created + 15000 + pausedFrames * 1000.0 / 30, 1);
 }
 
 }  // namespace

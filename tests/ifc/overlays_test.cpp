@@ -121,8 +121,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, MenuButtonEdge,
                          ::testing::Values(screen(600, 1024), screen(600, 1300), screen(1080, 1024),
                                            screen(600, 1024, {44, 0, 34, 0}), screen(600, 1300, {44, 0, 34, 0})));
 
-// The time runs out while the last pair is turning: lost comes at once, then won takes its place.
-TEST(Results, AWinJudgedAfterTheTimeRanOutReplacesTheLoss) {
+// The time runs out while the last pair is turning: lost comes at once and stays, the board's one result.
+TEST(Results, ThePairFinishingAfterTheTimeRanOutLeavesTheLoss) {
   Session s;
   s.toTitle();
   s.play("Hard", "6 Tiles Hard");
@@ -140,16 +140,15 @@ TEST(Results, AWinJudgedAfterTheTimeRanOutReplacesTheLoss) {
   tap(cards[4]);
   tap(cards[5]);
   s.runner.runFor(3000);
-  EXPECT_LT(s.indexOf("showOverlay lost fromTop 500"), s.indexOf("showOverlay won fromTop 500"));
-  EXPECT_EQ(s.count("showOverlay won fromTop 500"), 1);
-  EXPECT_EQ(s.app.scenes().currentOverlay(), "won");
-  EXPECT_EQ(s.app.scenes().find("lost"), nullptr);
-  EXPECT_EQ(s.label("You Lost!"), nullptr);
-  EXPECT_NE(s.label("You Won!"), nullptr);
+  EXPECT_EQ(s.count("showOverlay lost fromTop 500"), 1);
+  EXPECT_EQ(s.count("showOverlay won fromTop 500"), 0);
+  EXPECT_EQ(s.app.scenes().currentOverlay(), "lost");
+  EXPECT_NE(s.label("You Lost!"), nullptr);
+  EXPECT_EQ(s.label("You Won!"), nullptr);
   s.press("Menu");
   s.settle();
   EXPECT_EQ(s.app.scenes().currentOverlay(), "mainMenu");
-  EXPECT_EQ(s.label("You Won!"), nullptr);
+  EXPECT_EQ(s.label("You Lost!"), nullptr);
 }
 
 // ---- Options ----

@@ -152,6 +152,50 @@ TEST(LoopTest, SuspendedTimeIsDroppedNotCaughtUp) {
   for (const auto& p : rig.host.presented) EXPECT_FALSE(p.realMs > hiddenAt && p.realMs < resumed) << p.realMs;
 }
 
+// A hidden window holds the music for as long as it is hidden, and only music that was playing:
+// a track the game had paused (under an advert) stays paused when the window comes back.
+TEST(LoopTest, TheMusicPausesWhileSuspendedAndGoesOnAfter) {
+  struct Case {
+    const char* what;
+    bool playing;
+    bool pausedByTheGame;
+    std::vector<std::string> deviceOps;  // on channel 1
+  };
+  const Case cases[] = {
+      {"playing", true, false, {"play", "pause", "resume"}},
+      {"paused by the game", true, true, {"play", "pause"}},
+      {"no music", false, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig rig;
+    Audio& audio = rig.app.audio();
+    if (c.playing) {
+      const SoundHandle track = audio.loadStream(std::string(QUILBO_ASSET_DIR) + "/sounds/music/sound-music-3a.wav");
+      ASSERT_TRUE(track);
+      audio.play(track, {.channel = 1, .loops = -1});
+      if (c.pausedByTheGame) audio.pause(1);
+    }
+    bool pausedWhileHidden = true;
+    rig.host.onPoll = [&](Loop& loop) {
+      const double now = rig.host.now;
+      if (now >= 500 && now < 2000) {
+        loop.suspend();  // said again at every poll
+        pausedWhileHidden = pausedWhileHidden && audio.isPaused(1) == c.playing;
+      } else {
+        loop.resume();
+      }
+    };
+    rig.run({.maxFrames = 40});
+    EXPECT_TRUE(pausedWhileHidden);
+    EXPECT_EQ(audio.isPaused(1), c.pausedByTheGame);
+    std::vector<std::string> ops;
+    for (const AudioOp& op : rig.backend.recorder().ops())
+      if (op.channel == 1) ops.push_back(op.op);
+    EXPECT_EQ(ops, c.deviceOps);
+  }
+}
+
 TEST(LoopTest, PresentsOnlyWhenThePictureChangedOrTheHostAsksForARepaint) {
   Rig rig;
   rig.host.onPoll = [&](Loop& loop) {

@@ -301,5 +301,42 @@ TEST(RoundedRandomTest, FractionalBoundsGiveWholeNumbersWithinReach) {
   EXPECT_EQ(highest, 386);
 }
 
+// The last pair tapped frame by frame across the end of the countdown, on the smallest hard
+// board: whichever comes first, the last match or the time, decides, and nothing after it.
+TEST(GameOverTest, ABoardHasExactlyOneResultWhenTheLastPairEndsNearTheTime) {
+  const Preset hard{"farm", 3, 2, 15};
+  const int timeUp = 15 * platform::framesPerSecond;
+  for (int tapAt = timeUp - 25; tapAt <= timeUp + 3; ++tapAt) {
+    SCOPED_TRACE("last pair tapped on frame " + std::to_string(tapAt));
+    Harness h;
+    Game& g = game(h.app);
+    h.app.scenes().gotoScene("play", platform::Effect::none, 0, {{"board", hard}});
+    ASSERT_TRUE(g.boardLayers);
+    for (int pair = 0; pair < 2; ++pair) {
+      Card* a = g.liveCards.front().get();
+      h.tap(*a->back);
+      h.tap(*testing::partnerOf(g, a)->back);
+      h.runner.step(20);
+    }
+    Card* a = g.liveCards.front().get();
+    Card* b = testing::partnerOf(g, a);
+    h.runner.runUntil([&] { return h.app.frameNumber() >= tapAt - 1; });
+    h.tap(*a->back);
+    h.tap(*b->back);
+    h.runner.step(90);  // past the turn, the 45 frames before a win and the overlay's entry
+
+    EXPECT_EQ(h.count("onGameOver"), 1);
+    const int won = h.count("onSFX:win");
+    const int lost = h.count("onSFX:lose");
+    EXPECT_EQ(won + lost, 1);
+    int overlays = 0;
+    for (const auto& r : h.requests()) overlays += r == "showOverlay:won" || r == "showOverlay:lost";
+    EXPECT_EQ(overlays, 1);
+    // A pair judged after the time ran out is not counted either.
+    EXPECT_EQ(h.count("onScore"), won ? 3 : 2);
+    EXPECT_EQ(huds(h.app).matchesText->text, won ? "Matches: 3" : "Matches: 2");
+  }
+}
+
 }  // namespace
 }  // namespace quilbo

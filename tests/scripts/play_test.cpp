@@ -225,7 +225,7 @@ TEST_F(PlayTest, TimeRunningOutLosesAtOnce) {
   EXPECT_EQ(huds(h.app).matchesText->text, "Matches: 1");
 }
 
-TEST_F(PlayTest, TheLastPairCompletedAfterTheTimeRanOutStillWins) {
+TEST_F(PlayTest, TheLastPairCompletedAfterTheTimeRanOutIsNotJudged) {
   open({"farm", 3, 2, 2});
   for (int i = 0; i < 2; ++i) {
     auto [a, b] = aPair();
@@ -239,12 +239,14 @@ TEST_F(PlayTest, TheLastPairCompletedAfterTheTimeRanOutStillWins) {
   EXPECT_EQ(h.count("onSFX:lose"), 1);
   EXPECT_NE(request("showOverlay", "lost"), nullptr);
   EXPECT_TRUE(a->isFlipping) << "the turn goes on under the overlay";
-  ASSERT_TRUE(h.runner.runUntil([&] { return h.count("onGameOver") == 2; }, 30));
-  EXPECT_EQ(huds(h.app).matchesText->text, "Matches: 3");
-  const int second = frameOf("onGameOver", 2);
-  h.runner.step(45);
-  EXPECT_EQ(frameOf("onSFX:win"), second + 45);
-  EXPECT_EQ(h.requests().back(), "showOverlay:won");
+  h.runner.step(kTurnFrames + 60);
+  EXPECT_TRUE(a->isFaceUp && b->isFaceUp) << "the turn ended, face up, and nothing took the pair";
+  EXPECT_EQ(h.count("onGameOver"), 1);
+  EXPECT_EQ(h.count("onScore"), 2);
+  EXPECT_EQ(h.count("onSFX:match"), 2);
+  EXPECT_EQ(h.count("onSFX:win"), 0);
+  EXPECT_EQ(huds(h.app).matchesText->text, "Matches: 2");
+  EXPECT_EQ(h.requests().back(), "showOverlay:lost");
 }
 
 TEST_F(PlayTest, MenuStopsTheCountdownClicksAndLeaves) {
