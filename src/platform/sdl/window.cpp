@@ -15,6 +15,7 @@
 #include "platform/sdl/mixer.hpp"
 #include "platform/sdl/picture.hpp"
 #include "platform/sdl/renderer.hpp"
+#include "platform/sdl/sanitizer.hpp"
 
 namespace platform::sdl {
 
@@ -266,6 +267,7 @@ int runWindow(const WindowOptions& options, const std::function<void(App&)>& sta
   }
   app.reset();
   backend.reset();
+  keepLoadedLibrariesToTheEnd();
   return 0;
 }
 
