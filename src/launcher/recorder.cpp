@@ -9,6 +9,11 @@ namespace launcher {
 
 namespace {
 
+// Frames run without input are written in steps of this many (a second of play).
+constexpr int framesPerLine = 30;
+
+double hundredths(double v) { return std::round(v * 100) / 100; }
+
 // Exact enough to replay: whole numbers plainly, others with every digit that round-trips.
 std::string num(double v) {
   if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
@@ -28,13 +33,27 @@ std::string profileHeader(const platform::DeviceProfile& p) {
 
 }  // namespace
 
+void roundForScript(platform::DeviceProfile& p) {
+  p.screenWidth = hundredths(p.screenWidth);
+  p.screenHeight = hundredths(p.screenHeight);
+  p.insets.top = hundredths(p.insets.top);
+  p.insets.left = hundredths(p.insets.left);
+  p.insets.bottom = hundredths(p.insets.bottom);
+  p.insets.right = hundredths(p.insets.right);
+}
+
 Recorder::Recorder(std::ostream& out, const platform::DeviceProfile& profile, unsigned seed) : out_(out) {
   out_ << "# Recorded in the window; replay with: quilbo --headless --script FILE\n";
-  out_ << "seed " << seed << "\n" << profileHeader(profile);
+  out_ << "seed " << seed << "\n" << profileHeader(profile) << std::flush;
+}
+
+void Recorder::frameRan(int frame) {
+  last_ = frame;
+  if (last_ - written_ >= framesPerLine) catchUp(last_);
 }
 
 void Recorder::catchUp(int uptoFrame) {
-  if (uptoFrame > written_) out_ << "frames " << (uptoFrame - written_) << "\n";
+  if (uptoFrame > written_) out_ << "frames " << (uptoFrame - written_) << "\n" << std::flush;
   written_ = std::max(written_, uptoFrame);
 }
 
@@ -42,9 +61,10 @@ void Recorder::input(const platform::Input& input, int frame) {
   // Queued input is delivered in the next frame the replay runs.
   catchUp(frame - 1);
   if (const auto* t = std::get_if<platform::TouchInput>(&input)) {
-    out_ << "touch " << platform::toString(t->phase) << " " << num(t->x) << " " << num(t->y) << " " << t->id << "\n";
+    out_ << "touch " << platform::toString(t->phase) << " " << num(t->x) << " " << num(t->y) << " " << t->id << "\n"
+         << std::flush;
   } else if (const auto* k = std::get_if<platform::KeyEvent>(&input)) {
-    out_ << "key " << k->keyName << " " << platform::toString(k->phase) << "\n";
+    out_ << "key " << k->keyName << " " << platform::toString(k->phase) << "\n" << std::flush;
   }
 }
 

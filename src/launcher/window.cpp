@@ -1,9 +1,11 @@
 #include "launcher/window.hpp"
 
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 #include "config.hpp"
 #include "launcher/demo.hpp"
@@ -57,11 +59,29 @@ int runInWindow(const Options& o, const std::string& assets, std::ostream& err) 
     p.platform = settings.profile.platform;
     p.apiLevel = settings.profile.apiLevel;
     p.insets = settings.profile.insets;
+    // The recording writes these as people read them; the run uses the same numbers, so its
+    // replay lays out alike.
+    roundForScript(p);
   };
+  // What goes wrong before the game starts is why no window shows; later problems are told as
+  // they come.
+  bool started = false;
+  std::vector<std::string> early;
+  w.report = [&](const std::string& message) {
+    if (started) {
+      err << "quilbo: " << message << '\n';
+    } else {
+      early.push_back(message);
+    }
+  };
+  w.requireVisibleDriver = true;
   w.afterFrame = [&](platform::App& app) {
     if (recorder) recorder->frameRan(app.frameNumber());
   };
   int code = platform::sdl::runWindow(w, [&](platform::App& app) {
+    started = true;
+    for (const std::string& message : early) err << "quilbo: " << message << '\n';
+    early.clear();
     if (trace) trace->attach(app);
     if (recordFile.is_open()) {
       recorder = std::make_unique<Recorder>(recordFile, app.device().profile(), seed);
@@ -71,14 +91,28 @@ int runInWindow(const Options& o, const std::string& assets, std::ostream& err) 
     quilbo::startup(app);
   });
   if (recorder) recorder->finish();
-  if (code != 0 && !recorder && !trace) {
-    // No window could open (a server, a container): show the game another way.
-    err << "quilbo: no window could be opened here; playing the demo headless instead\n";
-    Options demo = o;
-    demo.demo = true;
-    return runDemo(demo, assets, std::cout, err);
+  if (started || code == 0) return code;
+  for (std::size_t i = 0; i + 1 < early.size(); ++i) err << "quilbo: " << early[i] << '\n';
+  const std::string why = "quilbo: " + (early.empty() ? std::string("no window could be opened") : early.back());
+  if (!o.record.empty() || o.fullscreen) {
+    // Both only mean something in a window.
+    err << why << "; " << (o.record.empty() ? "--fullscreen" : "--record") << " needs a window\n";
+    if (recordFile.is_open()) {
+      recordFile.close();
+      std::error_code ec;
+      std::filesystem::remove(o.record, ec);
+    }
+    return 2;
   }
-  return code;
+  if (trace) {
+    err << why << '\n';
+    return code;
+  }
+  // A server, a container: show the game another way.
+  err << why << "; playing the demo headless instead\n";
+  Options demo = o;
+  demo.demo = true;
+  return runDemo(demo, assets, std::cout, err);
 }
 
 }  // namespace launcher

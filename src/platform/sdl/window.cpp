@@ -3,9 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <ctime>
 #include <memory>
+#include <set>
 
 #include "platform/drawlist.hpp"
 #include "platform/loop.hpp"
@@ -210,12 +212,32 @@ FullscreenSwitch::Change FullscreenSwitch::toggle(std::uint32_t windowFlags) {
   return {.fullscreen = false, .maximise = maximise};
 }
 
+bool showsWindows(const std::string& name) {
+  // The drivers that put a window in front of someone; off-screen, dummy and evdev do not.
+  static const std::set<std::string> visible = {"x11",   "wayland", "kmsdrm",     "cocoa", "windows", "winrt",
+                                                "uikit", "android", "emscripten", "haiku", "rpi",     "vivante",
+                                                "directfb", "os2",  "riscos",     "n3ds",  "vita",    "psp"};
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return visible.count(lower) > 0;
+}
+
 int runWindow(const WindowOptions& options, const std::function<void(App&)>& startup) {
   Reporter reporter(options.report);
   Sdl sdl;
   if (!sdl.ok) {
     reporter.once("video", std::string("cannot start SDL: ") + SDL_GetError());
-    return 1;
+    return noDisplay;
+  }
+  if (options.requireVisibleDriver) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if (!showsWindows(name)) {
+      reporter.once("video", "no display to show a window on (SDL's video driver is " +
+                                 (name.empty() ? std::string("none") : name) + ")");
+      return noDisplay;
+    }
   }
   const bool sized = options.width > 0 && options.height > 0;
   const double aspect = options.aspect > 0 ? options.aspect : contentWidth / contentHeight;

@@ -34,7 +34,16 @@ struct WindowOptions {
   // Called after every frame that ran.
   std::function<void(App&)> afterFrame;
   Reporter::Sink report;  // the backend's own problems; standard error when empty
+  // Refuses a video driver that shows nobody a window (off-screen, dummy): the run returns
+  // `noDisplay` with `report` told why, instead of playing unseen until killed.
+  bool requireVisibleDriver = false;
 };
+
+// Exit code of runWindow when no window could be shown.
+inline constexpr int noDisplay = 1;
+
+// Whether SDL's video driver `name` shows its windows to a person.
+bool showsWindows(const std::string& name);
 
 struct WindowSize {
   int width = 0;

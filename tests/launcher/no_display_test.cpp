@@ -1,0 +1,78 @@
+// The program where no window can be shown to anyone: it says so and plays the demo, or refuses
+// the options that need a window.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct Case {
+  const char* name;
+  const char* driver;  // SDL_VIDEODRIVER, or nullptr for none (SDL picks)
+  const char* args;
+  int code;
+  const char* says;  // the one line of ours on standard error ends so
+  bool demo;         // the demo played
+};
+
+class NoDisplay : public testing::TestWithParam<Case> {};
+
+TEST_P(NoDisplay, SaysSoInOneLine) {
+  const Case& c = GetParam();
+  const fs::path d = fs::path(testing::TempDir()) / "quilbo-no-display" / c.name;
+  fs::remove_all(d);
+  fs::create_directories(d);
+  std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy";
+  if (c.driver) env += std::string(" SDL_VIDEODRIVER=") + c.driver;
+  // `timeout`: an unseen window would otherwise run until killed.
+  const std::string command = "cd '" + d.string() + "' && " + env + " timeout 60 '" QUILBO_BINARY "' --seed 3 " +
+                              c.args + " > out.txt 2> err.txt";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), c.code);
+  std::istringstream err(readFile(d / "err.txt"));
+  std::string line;
+  std::string ours;
+  int count = 0;
+  while (std::getline(err, line)) {
+    if (line.rfind("quilbo: ", 0) != 0) continue;  // the system's libraries may talk too
+    ours = line;
+    ++count;
+  }
+  EXPECT_EQ(count, 1) << readFile(d / "err.txt");
+  EXPECT_NE(ours.find("no display"), std::string::npos) << ours;
+  const std::string says = c.says;
+  EXPECT_EQ(ours.substr(ours.size() - std::min(ours.size(), says.size())), says);
+  EXPECT_EQ(fs::exists(d / "demo-out" / "trace.jsonl"), c.demo);
+  if (c.demo) {
+    EXPECT_NE(readFile(d / "out.txt").find("the demo is over"), std::string::npos);
+  }
+  EXPECT_FALSE(fs::exists(d / "rec.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, NoDisplay,
+    testing::Values(Case{"NoDriverNamed", nullptr, "", 0, "playing the demo headless instead", true},
+                    Case{"OffScreen", "offscreen", "", 0, "playing the demo headless instead", true},
+                    Case{"Dummy", "dummy", "", 0, "playing the demo headless instead", true},
+                    Case{"Record", "offscreen", "--record rec.txt", 2, "--record needs a window", false},
+                    Case{"FullScreen", "offscreen", "--fullscreen", 2, "--fullscreen needs a window", false}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
