@@ -100,8 +100,8 @@ TEST(Recording, AKilledRunLeavesAScriptThatReplaysToWhereItStopped) {
   const std::string trace = (d / "replay" / "trace.jsonl").string();
   const std::string scriptPath = (d / "recorded.txt").string();
   const std::string out = (d / "replay").string();
-  const char* argv[] = {"quilbo", "--headless", "--script", scriptPath.c_str(), "--trace", trace.c_str(),
-                        "--out",  out.c_str()};
+  const char* argv[] = {"quilbo",  "--headless",  "--script", scriptPath.c_str(),
+                        "--trace", trace.c_str(), "--out",    out.c_str()};
   std::ostringstream o, e;
   ASSERT_EQ(run(8, argv, o, e), 0) << e.str() << "\n" << script;
   EXPECT_EQ(upTo(readFile(trace), frames), upTo(readFile(d / "live.jsonl"), frames)) << script;
@@ -112,9 +112,9 @@ TEST(Recording, TheScreenIsWrittenAsPeopleReadIt) {
     double width, height, top;
     const char* header;
   };
-  for (const Case& c : {Case{509.99999999999994, 870, 0, "visible 510x870\n"},
-                        Case{375.123456, 812.0000001, 0, "visible 375.12x812\n"},
-                        Case{390, 844, 46.99999999, "visible 390x844\ninsets 47,0,0,0\n"}}) {
+  for (const Case& c :
+       {Case{509.99999999999994, 870, 0, "visible 510x870\n"}, Case{375.123456, 812.0000001, 0, "visible 375.12x812\n"},
+        Case{390, 844, 46.99999999, "visible 390x844\ninsets 47,0,0,0\n"}}) {
     platform::DeviceProfile p;
     p.screenWidth = c.width;
     p.screenHeight = c.height;

@@ -214,9 +214,9 @@ FullscreenSwitch::Change FullscreenSwitch::toggle(std::uint32_t windowFlags) {
 
 bool showsWindows(const std::string& name) {
   // The drivers that put a window in front of someone; off-screen, dummy and evdev do not.
-  static const std::set<std::string> visible = {"x11",   "wayland", "kmsdrm",     "cocoa", "windows", "winrt",
-                                                "uikit", "android", "emscripten", "haiku", "rpi",     "vivante",
-                                                "directfb", "os2",  "riscos",     "n3ds",  "vita",    "psp"};
+  static const std::set<std::string> visible = {"x11",      "wayland", "kmsdrm",     "cocoa", "windows", "winrt",
+                                                "uikit",    "android", "emscripten", "haiku", "rpi",     "vivante",
+                                                "directfb", "os2",     "riscos",     "n3ds",  "vita",    "psp"};
   std::string lower = name;
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
