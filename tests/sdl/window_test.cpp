@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/sdl/picture.hpp"
 
@@ -96,6 +98,22 @@ TEST(Window, EndsAfterTheFramesAskedFor) {
   options.afterFrame = [&](platform::App& app) { last = app.frameNumber(); };
   EXPECT_EQ(platform::sdl::runWindow(options, {}), 0);
   EXPECT_EQ(last, 3);
+}
+
+// These tests' own driver shows nobody anything: asked to, the window refuses it before the game
+// starts.
+TEST(Window, ARunThatMustBeSeenRefusesADriverThatShowsNothing) {
+  platform::sdl::WindowOptions options;
+  options.assetDir = QUILBO_ASSET_DIR;
+  options.maxFrames = 3;
+  options.requireVisibleDriver = true;
+  std::vector<std::string> reports;
+  options.report = [&](const std::string& message) { reports.push_back(message); };
+  bool started = false;
+  EXPECT_EQ(platform::sdl::runWindow(options, [&](platform::App&) { started = true; }), platform::sdl::noDisplay);
+  EXPECT_FALSE(started);
+  ASSERT_EQ(reports.size(), 1U);
+  EXPECT_NE(reports[0].find("dummy"), std::string::npos) << reports[0];
 }
 
 }  // namespace
