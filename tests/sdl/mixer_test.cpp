@@ -122,8 +122,10 @@ TEST_F(Sounds, WithoutAnAudioDeviceItIsSilentButKeepsTheLengths) {
     audio.play(1, 1, -1, 100);
     audio.pause(1);
     audio.resume(1);
-    ASSERT_EQ(reports.size(), 1u);
+    // Silent or not, a sound file that is not there is named.
+    ASSERT_EQ(reports.size(), 2u);
     EXPECT_NE(reports[0].find("silent"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[1].find("missing.wav"), std::string::npos) << reports[1];
   }
   setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
 }
