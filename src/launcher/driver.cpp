@@ -61,19 +61,34 @@ struct Perform {
 
 }  // namespace
 
-std::string assetDir(const char* argv0) {
+std::string pickAssetDir(const std::vector<std::string>& places, std::ostream* err) {
   namespace fs = std::filesystem;
   std::error_code ec;
+  for (const std::string& place : places)
+    if (fs::exists(fs::path(place) / "DroidSans-Bold.ttf", ec)) return place;
+  if (err) {
+    *err << "quilbo: cannot find the game's assets in";
+    for (std::size_t i = 0; i < places.size(); ++i) *err << (i ? " or " : " ") << places[i];
+    *err << "; playing on without them\n";
+  }
+  return places.empty() ? "assets" : places.back();
+}
+
+std::string assetDir(const char* argv0, std::ostream* err) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> places;
+  std::error_code ec;
+  // An installed game keeps its assets beside the program.
   if (argv0) {
-    // An installed game keeps its assets beside the program.
     fs::path beside = fs::absolute(argv0, ec).parent_path() / "assets";
-    if (!ec && fs::exists(beside / "DroidSans-Bold.ttf", ec)) return beside.string();
+    if (!ec) places.push_back(beside.string());
   }
 #ifdef QUILBO_ASSET_DIR
-  return QUILBO_ASSET_DIR;
+  places.emplace_back(QUILBO_ASSET_DIR);
 #else
-  return "assets";
+  places.emplace_back("assets");
 #endif
+  return pickAssetDir(places, err);
 }
 
 int runScript(const Options& options, const Script& script, const std::string& assets, std::ostream& err) {
@@ -106,7 +121,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     return parsed.exitCode;
   }
   const Options& o = *parsed.options;
-  const std::string assets = assetDir(argc > 0 ? argv[0] : nullptr);
+  const std::string assets = assetDir(argc > 0 ? argv[0] : nullptr, &err);
   if (o.demo) return runDemo(o, assets, out, err);
   if (o.headless) {
     std::ifstream file(o.script, std::ios::binary);

@@ -2,6 +2,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "launcher/options.hpp"
 #include "launcher/script.hpp"
@@ -15,7 +16,11 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 // Runs a parsed script headless with the command line's options.
 int runScript(const Options& options, const Script& script, const std::string& assets, std::ostream& err);
 
-// Where the game's pictures, sounds and fonts are.
-std::string assetDir(const char* argv0);
+// Where the game's pictures, sounds and fonts are: beside the program when installed, else the
+// source tree's folder. When neither holds them it says so in one line on `err` (when given) and
+// gives the last place, where the game plays on with placeholders, silence and the system font.
+std::string assetDir(const char* argv0, std::ostream* err = nullptr);
+// The first of `places` that holds the game's assets, else the last one, said in one line.
+std::string pickAssetDir(const std::vector<std::string>& places, std::ostream* err);
 
 }  // namespace launcher

@@ -108,6 +108,19 @@ TEST_F(Sounds, ChannelsOutOfRangeAndMissingFilesAreReportedOnceAndPlayNothing) {
   EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
+// SDL_mixer plays a WAV cut short without a word; it still plays, and is named once.
+TEST_F(Sounds, AWavCutShortIsNamedOnceAndPlaysWhatItHolds) {
+  const std::filesystem::path half = std::filesystem::path(dir()) / "half.wav";
+  std::filesystem::resize_file(half, std::filesystem::file_size(half) - 1000);
+  MixerAudio audio(dir(), sink());
+  std::optional<double> whole = audio.load(1, "half.wav", false);
+  std::optional<double> stream = audio.load(2, "half.wav", true);
+  ASSERT_TRUE(whole && stream);
+  EXPECT_LT(*whole, 500);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find(half.string() + ": the file is cut short"), std::string::npos) << reports[0];
+}
+
 TEST_F(Sounds, WithoutAnAudioDeviceItIsSilentButKeepsTheLengths) {
   const char* before = std::getenv("SDL_AUDIODRIVER");
   std::string saved = before ? before : "";
@@ -122,8 +135,10 @@ TEST_F(Sounds, WithoutAnAudioDeviceItIsSilentButKeepsTheLengths) {
     audio.play(1, 1, -1, 100);
     audio.pause(1);
     audio.resume(1);
-    ASSERT_EQ(reports.size(), 1u);
+    // Silent or not, a sound file that is not there is named.
+    ASSERT_EQ(reports.size(), 2u);
     EXPECT_NE(reports[0].find("silent"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[1].find("missing.wav"), std::string::npos) << reports[1];
   }
   setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
 }

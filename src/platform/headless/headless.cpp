@@ -1,73 +1,24 @@
 #include "platform/headless/headless.hpp"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
-#include <fstream>
+#include <functional>
 
+#include "platform/headless/files.hpp"
 #include "platform/loop.hpp"
 
 namespace platform::headless {
 
-namespace {
-
-std::uint32_t le32(const unsigned char* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-
-}  // namespace
-
-std::optional<double> wavLengthMs(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  in.seekg(0, std::ios::end);
-  const std::streamoff fileSize = in.tellg();
-  in.seekg(0);
-  unsigned char riff[12];
-  if (fileSize < 12 || !in.read(reinterpret_cast<char*>(riff), sizeof riff)) return std::nullopt;
-  if (std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0) return std::nullopt;
-
-  std::uint32_t byteRate = 0;
-  std::uint16_t blockAlign = 0;
-  bool haveFormat = false;
-  std::streamoff pos = 12;
-  // Walk the chunks by their sizes; anything that runs past the end of the file stops the walk.
-  while (pos + 8 <= fileSize) {
-    unsigned char header[8];
-    in.seekg(pos);
-    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
-    const std::uint32_t size = le32(header + 4);
-    const std::streamoff body = pos + 8;
-    if (std::memcmp(header, "fmt ", 4) == 0) {
-      unsigned char fmt[16];
-      if (size < sizeof fmt || body + static_cast<std::streamoff>(sizeof fmt) > fileSize) return std::nullopt;
-      if (!in.read(reinterpret_cast<char*>(fmt), sizeof fmt)) return std::nullopt;
-      const std::uint16_t channels = le16(fmt + 2);
-      const std::uint32_t sampleRate = le32(fmt + 4);
-      byteRate = le32(fmt + 8);
-      blockAlign = le16(fmt + 12);
-      if (channels == 0 || sampleRate == 0 || byteRate == 0 || blockAlign == 0) return std::nullopt;
-      haveFormat = true;
-    } else if (std::memcmp(header, "data", 4) == 0) {
-      if (!haveFormat) return std::nullopt;
-      // A truncated file plays what it holds.
-      const std::streamoff held = std::min<std::streamoff>(size, fileSize - body);
-      const std::streamoff frames = held / blockAlign;
-      return static_cast<double>(frames * blockAlign) * 1000.0 / byteRate;
-    }
-    pos = body + size + (size & 1);  // chunks are padded to an even length
-  }
-  return std::nullopt;
-}
+std::optional<double> wavLengthMs(const std::string& path) { return readWav(path).lengthMs; }
 
 std::optional<double> AudioRecorder::load(int soundId, const std::string& file, bool stream) {
   if (soundId >= static_cast<int>(files_.size())) files_.resize(static_cast<std::size_t>(soundId) + 1);
   files_[static_cast<std::size_t>(soundId)] = file;
   ops_.push_back({stream ? "loadStream" : "loadSound", 0, file, 0, 0});
-  return wavLengthMs(assetDir_.empty() ? file : assetDir_ + "/" + file);
+  if (assetDir_.empty()) return wavLengthMs(file);
+  const std::string path = assetDir_ + "/" + file;
+  WavInfo wav = readWav(path);
+  if (!wav.problem.empty()) reporter_.once("sound:" + path, "cannot load sound " + path + ": " + wav.problem);
+  return wav.lengthMs;
 }
 
 void AudioRecorder::play(int channel, int soundId, int loops, double fadeInMs) {
@@ -79,7 +30,28 @@ void AudioRecorder::pause(int channel) { ops_.push_back({"pause", channel, "", 0
 
 void AudioRecorder::resume(int channel) { ops_.push_back({"resume", channel, "", 0, 0}); }
 
-Backend::Backend(Options options) : options_(std::move(options)), audio_(options_.assetDir) {}
+Backend::Backend(Options options)
+    : options_(std::move(options)), reporter_(options_.report), audio_(options_.assetDir, reporter_) {}
+
+void Backend::checkImage(const std::string& file) {
+  if (options_.assetDir.empty() || !checkedImages_.insert(file).second) return;
+  const std::string path = options_.assetDir + "/" + file;
+  const std::string problem = pngProblem(path);
+  if (!problem.empty()) reporter_.once("image:" + path, "cannot load image " + path + ": " + problem);
+}
+
+void Backend::collect(const Stage& stage) {
+  std::function<void(const DisplayObject&)> walk = [&](const DisplayObject& object) {
+    if (const auto* image = as<Image>(&object)) checkImage(image->file);
+    if (const auto* sprite = as<Sprite>(&object)) checkImage(sprite->sheet().file);
+    // Measuring opens the font, as drawing would, so a bad one is said as a window says it.
+    if (const auto* text = as<Text>(&object); text && measuredFonts_.insert(text->font).second)
+      textMeasurer().measure(text->font, text->size, "");
+    if (const auto* group = as<Group>(&object))
+      for (const auto& child : group->children()) walk(*child);
+  };
+  walk(stage);
+}
 
 // The runner's clock: it moves only when the runner steps. Input goes into the application
 // directly, so there is nothing to poll; there is no output, so no draw list is ever made.

@@ -2,10 +2,12 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/app.hpp"
+#include "platform/report.hpp"
 
 namespace platform {
 class Loop;
@@ -14,10 +16,11 @@ class Loop;
 namespace platform::headless {
 
 // Records every audio operation and reports each sound's real length from its WAV header,
-// so channels stay busy exactly as long as they would on a speaker.
+// so channels stay busy exactly as long as they would on a speaker. A sound file that is
+// missing or broken is reported once, as a speaker's mixer would.
 class AudioRecorder : public AudioDevice {
  public:
-  explicit AudioRecorder(std::string assetDir) : assetDir_(std::move(assetDir)) {}
+  AudioRecorder(std::string assetDir, Reporter& reporter) : assetDir_(std::move(assetDir)), reporter_(reporter) {}
   std::optional<double> load(int soundId, const std::string& file, bool stream) override;
   void play(int channel, int soundId, int loops, double fadeInMs) override;
   void pause(int channel) override;
@@ -26,6 +29,7 @@ class AudioRecorder : public AudioDevice {
 
  private:
   std::string assetDir_;
+  Reporter& reporter_;
   std::vector<std::string> files_;
   std::vector<AudioOp> ops_;
 };
@@ -34,9 +38,12 @@ class AudioRecorder : public AudioDevice {
 std::optional<double> wavLengthMs(const std::string& path);
 
 struct Options {
-  std::string assetDir{};            // where "images/...", "sounds/..." and fonts are found
+  // Where "images/...", "sounds/..." and fonts are found. Without one (engine tests) no file is
+  // looked at, so none is reported missing.
+  std::string assetDir{};
   long long calendarSeconds = 0;     // what the game reads as the calendar time
   TextMeasurer* measurer = nullptr;  // null: the placeholder measure
+  Reporter::Sink report{};           // bad files; standard error when empty
 };
 
 class Backend : public platform::Backend {
@@ -45,10 +52,16 @@ class Backend : public platform::Backend {
   AudioDevice& audioDevice() override { return audio_; }
   TextMeasurer& textMeasurer() override { return options_.measurer ? *options_.measurer : placeholder_; }
   long long calendarSeconds() override { return options_.calendarSeconds; }
+  // Nothing is drawn, so this is where the images and fonts the stage shows are first looked at.
+  void collect(const Stage& stage) override;
   AudioRecorder& recorder() { return audio_; }
 
  private:
+  void checkImage(const std::string& file);
   Options options_;
+  Reporter reporter_;
+  std::set<std::string> checkedImages_;
+  std::set<std::string> measuredFonts_;
   AudioRecorder audio_;
   PlaceholderTextMeasurer placeholder_;
 };

@@ -3,9 +3,44 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+
 #include "platform/display.hpp"
 
 namespace platform::sdl {
+
+namespace {
+
+std::uint32_t be32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+         static_cast<std::uint32_t>(p[2]) << 8 | static_cast<std::uint32_t>(p[3]);
+}
+
+}  // namespace
+
+// SDL_ttf opens a font file cut short and then draws nothing of it, so the table directory is
+// checked first: every table must lie inside the file.
+std::string fontProblem(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "";  // SDL_ttf says what is missing
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0);
+  unsigned char head[12];
+  if (size < 12 || !in.read(reinterpret_cast<char*>(head), sizeof head)) return "the file is cut short";
+  if (std::memcmp(head, "ttcf", 4) == 0) return "";  // a collection: its fonts are checked by SDL_ttf
+  const int tables = head[4] << 8 | head[5];
+  if (tables == 0) return "not a font file";
+  for (int i = 0; i < tables; ++i) {
+    unsigned char record[16];
+    if (!in.read(reinterpret_cast<char*>(record), sizeof record)) return "the file is cut short";
+    const std::uint64_t end = static_cast<std::uint64_t>(be32(record + 8)) + be32(record + 12);
+    if (end > static_cast<std::uint64_t>(size)) return "the file is cut short";
+  }
+  return "";
+}
 
 Fonts::Fonts(std::string assetDir, Reporter& reporter) : assetDir_(std::move(assetDir)), reporter_(reporter) {
   ready_ = TTF_Init() == 0;
@@ -24,6 +59,10 @@ std::string Fonts::path(const std::string& name) const {
 }
 
 TTF_Font* Fonts::open(const std::string& file, int pixelSize) {
+  if (std::string problem = fontProblem(file); !problem.empty()) {
+    reporter_.once("font:" + file, "cannot open font " + file + ": " + problem);
+    return nullptr;
+  }
   TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
   if (!font) reporter_.once("font:" + file, "cannot open font " + file + ": " + TTF_GetError());
   return font;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 
+#include "platform/headless/files.hpp"
 #include "platform/headless/headless.hpp"
 
 namespace platform::sdl {
@@ -83,7 +84,12 @@ std::optional<int> MixerAudio::mixerChannel(int gameChannel) {
 std::optional<double> MixerAudio::load(int soundId, const std::string& file, bool stream) {
   Impl& m = *impl_;
   std::string path = m.assetDir + "/" + file;
-  if (!m.open) return headless::wavLengthMs(path);
+  // SDL_mixer plays a WAV cut short without a word, and nothing is loaded without a device: the
+  // file's own check reports both alike with the headless runs.
+  const bool wav = path.size() >= 4 && path.compare(path.size() - 4, 4, ".wav") == 0;
+  const headless::WavInfo info = wav ? headless::readWav(path) : headless::WavInfo{};
+  if (!info.problem.empty()) m.reporter.once("sound:" + path, "cannot load sound " + path + ": " + info.problem);
+  if (!m.open) return wav ? info.lengthMs : headless::wavLengthMs(path);
   Impl::Sound sound;
   sound.path = path;
   std::optional<double> length;

@@ -1,8 +1,8 @@
-#include "platform/sdl/report.hpp"
+#include "platform/report.hpp"
 
 #include <cstdio>
 
-namespace platform::sdl {
+namespace platform {
 
 void Reporter::once(const std::string& key, const std::string& message) {
   if (!seen_.insert(key).second) return;
@@ -13,4 +13,4 @@ void Reporter::once(const std::string& key, const std::string& message) {
   }
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

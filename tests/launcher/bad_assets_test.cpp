@@ -1,0 +1,126 @@
+// A bad or missing asset file is named once on standard error, and the game still plays to its end.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "launcher/driver.hpp"
+#include "launcher/script.hpp"
+
+namespace launcher {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The whole easy game of the examples, without its pictures, which would draw with a second set
+// of fonts.
+constexpr const char* winEasy =
+    "seed 7\nwait 3200\ntap 300 392\nwait 800\ntap 300 312\nwait 5500\n"
+    "tap 162.5 237\nwait 700\ntap 162.5 512\nwait 1300\n"
+    "tap 437.5 237\nwait 700\ntap 437.5 512\nwait 1300\n"
+    "tap 162.5 787\nwait 700\ntap 437.5 787\nwait 2500\n";
+
+enum class Harm { remove, truncate, garbage };
+
+struct BadAsset {
+  const char* name;
+  const char* file;  // in the asset folder
+  Harm harm;
+};
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void harm(const fs::path& file, Harm how) {
+  if (how == Harm::remove) {
+    fs::remove(file);
+    return;
+  }
+  std::string bytes = readFile(file);
+  if (how == Harm::truncate) bytes.resize(bytes.size() / 2);
+  if (how == Harm::garbage)
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + 3);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+class BadAssets : public testing::TestWithParam<BadAsset> {
+ protected:
+  fs::path dir() {
+    fs::path d = fs::path(testing::TempDir()) / "quilbo-bad-assets" / GetParam().name;
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
+  }
+};
+
+TEST_P(BadAssets, AreNamedOnceAndTheGameIsStillWon) {
+  const fs::path d = dir();
+  const fs::path assets = d / "assets";
+  fs::copy(QUILBO_ASSET_DIR, assets, fs::copy_options::recursive);
+  harm(assets / GetParam().file, GetParam().harm);
+
+  ParseResult script = parseScript("win.txt", winEasy);
+  ASSERT_TRUE(script.script) << script.error;
+  Options options;
+  options.headless = true;
+  options.out = d.string();
+  options.trace = (d / "trace.jsonl").string();
+  std::ostringstream err;
+  testing::internal::CaptureStderr();
+  const int code = runScript(options, *script.script, assets.string(), err);
+  const std::string stderrText = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(code, 0) << err.str();
+
+  const std::string path = (assets / GetParam().file).string();
+  const auto said = lines(stderrText);
+  ASSERT_EQ(said.size(), 1U) << stderrText;
+  EXPECT_EQ(said[0].rfind("quilbo: ", 0), 0U) << said[0];
+  EXPECT_NE(said[0].find(path), std::string::npos) << said[0];
+  EXPECT_NE(readFile(d / "trace.jsonl").find(R"("op":"showOverlay","name":"won")"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BadAssets,
+                         testing::Values(BadAsset{"TruncatedFont", "Galindo-Regular.ttf", Harm::truncate},
+                                         BadAsset{"MissingFont", "DroidSans-Bold.ttf", Harm::remove},
+                                         BadAsset{"GarbageFont", "Galindo-Regular.ttf", Harm::garbage},
+                                         BadAsset{"TruncatedSound", "sounds/sfx/sound-win-1.wav", Harm::truncate},
+                                         BadAsset{"GarbageSound", "sounds/animals/1.wav", Harm::garbage},
+                                         BadAsset{"MissingSound", "sounds/sfx/sound-match-2.wav", Harm::remove},
+                                         BadAsset{"MissingImage", "images/back-play.png", Harm::remove},
+                                         BadAsset{"TruncatedImage", "images/tile-back-2.png", Harm::truncate}),
+                         [](const testing::TestParamInfo<BadAsset>& info) { return std::string(info.param.name); });
+
+TEST(AssetFolder, TheFirstPlaceThatHoldsTheAssetsIsTaken) {
+  std::ostringstream err;
+  const std::string missing = (fs::path(testing::TempDir()) / "no-such-assets").string();
+  EXPECT_EQ(pickAssetDir({missing, QUILBO_ASSET_DIR}, &err), QUILBO_ASSET_DIR);
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST(AssetFolder, NoPlaceThatHoldsThemIsOneLineNamingWhereItLooked) {
+  std::ostringstream err;
+  const std::string a = (fs::path(testing::TempDir()) / "no-such-assets").string();
+  const std::string b = testing::TempDir();
+  EXPECT_EQ(pickAssetDir({a, b}, &err), b);
+  const auto said = lines(err.str());
+  ASSERT_EQ(said.size(), 1U) << err.str();
+  EXPECT_NE(said[0].find(a), std::string::npos);
+  EXPECT_NE(said[0].find(b), std::string::npos);
+}
+
+}  // namespace
+}  // namespace launcher
