@@ -60,6 +60,7 @@ int runInWindow(const Options& o, const std::string& assets, std::ostream& err) 
   };
   w.afterFrame = [&](platform::App& app) {
     if (recorder) recorder->frameRan(app.frameNumber());
+    if (trace && trace->failed() && !app.exitRequested()) app.system().requestExit();
   };
   int code = platform::sdl::runWindow(w, [&](platform::App& app) {
     if (trace) trace->attach(app);
@@ -71,6 +72,10 @@ int runInWindow(const Options& o, const std::string& assets, std::ostream& err) 
     quilbo::startup(app);
   });
   if (recorder) recorder->finish();
+  if (trace && !trace->flush()) {
+    err << "quilbo: cannot write the trace " << o.trace << " (is the disk full?); the game stopped\n";
+    return 3;
+  }
   if (code != 0 && !recorder && !trace) {
     // No window could open (a server, a container): show the game another way.
     err << "quilbo: no window could be opened here; playing the demo headless instead\n";
