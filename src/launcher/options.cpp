@@ -139,11 +139,13 @@ const char* scriptHelp =
     "    device NAME | ads MODE | ad-delay MS\n"
     "  wait MS | frames N | tap X Y | touch began|moved|ended|cancelled X Y [ID]\n"
     "  key NAME down|up | alert LABEL | ad close | screenshot NAME | dump NAME\n"
+    "  (wait at most 3600000 ms, frames at most 108000, so that a script always ends)\n"
     "Advert modes (--ads): auto loads after the ad delay and the viewer closes it 3000 ms after it\n"
     "  is shown; manual waits for 'ad close' or its close button; fail-load and fail-show fail at that\n"
     "  step; silent never answers; off: no service, every load fails.\n"
     "Without --headless the game opens in a window; --record, --fullscreen and F11 are for it.\n"
-    "Exit codes: 0 done, 2 bad option or script, 3 a script command that could not be carried out.\n";
+    "Exit codes: 0 done, 2 bad option or script, 3 a script command that could not be carried out\n"
+    "  or a trace that could not be written to its end.\n";
 
 }  // namespace
 
