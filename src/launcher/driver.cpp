@@ -85,7 +85,7 @@ int runScript(const Options& options, const Script& script, const std::string& a
   }
   Session session(*resolved.settings, assets, options.out, options.trace);
   if (!session.error().empty()) {
-    err << "quilbo: " << session.error() << '\n';
+    err << "quilbo: " << printable(session.error()) << '\n';
     return 2;
   }
   const auto traceLost = [&] {
