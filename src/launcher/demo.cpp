@@ -85,6 +85,10 @@ int runDemo(const Options& options, const std::string& assets, std::ostream& out
   session.runner().tap(300, bottom - 50);  // Menu
   session.wait(1200);
   shot("7-title-again.png");
+  if (!session.finishTrace()) {
+    err << "quilbo: cannot write the trace in " << dir << " (is the disk full?)\n";
+    return 3;
+  }
   out << "quilbo: the demo is over; see " << dir << "/*.png and " << dir << "/trace.jsonl" << std::endl;
   return 0;
 }

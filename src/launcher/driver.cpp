@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "launcher/demo.hpp"
+#include "launcher/escape.hpp"
 #include "launcher/session.hpp"
 #include "launcher/window.hpp"
 #include "platform/ads.hpp"
@@ -94,23 +95,29 @@ std::string assetDir(const char* argv0, std::ostream* err) {
 int runScript(const Options& options, const Script& script, const std::string& assets, std::ostream& err) {
   auto resolved = resolveSettings(script.header, layerOf(options));
   if (!resolved.settings) {
-    err << script.file << ": " << resolved.error << '\n';
+    err << printable(script.file) << ": " << printable(resolved.error) << '\n';
     return 2;
   }
   Session session(*resolved.settings, assets, options.out, options.trace);
   if (!session.error().empty()) {
-    err << "quilbo: " << session.error() << '\n';
+    err << "quilbo: " << printable(session.error()) << '\n';
     return 2;
   }
+  const auto traceLost = [&] {
+    err << "quilbo: cannot write the trace " << printable(options.trace)
+        << " (is the disk full?); the run stopped at frame " << session.app().frameNumber() << '\n';
+    return 3;
+  };
   session.start();
   for (const Step& step : script.steps) {
-    if (session.exited()) break;
+    if (session.exited() || session.traceFailed()) break;
     std::string why;
     if (!std::visit(Perform{session, why}, step.command)) {
-      err << script.file << ':' << step.line << ": " << why << '\n';
+      err << printable(script.file) << ':' << step.line << ": " << printable(why) << '\n';
       return 3;
     }
   }
+  if (!session.finishTrace()) return traceLost();
   return 0;
 }
 
@@ -124,13 +131,18 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
   const std::string assets = assetDir(argc > 0 ? argv[0] : nullptr, &err);
   if (o.demo) return runDemo(o, assets, out, err);
   if (o.headless) {
-    std::ifstream file(o.script, std::ios::binary);
-    if (!file) {
-      err << o.script << ": cannot read the script\n";
+    std::error_code ec;
+    if (std::filesystem::is_directory(o.script, ec)) {
+      err << printable(o.script) << ": is a folder, not a script\n";
       return 2;
     }
+    std::ifstream file(o.script, std::ios::binary);
     std::stringstream text;
-    text << file.rdbuf();
+    if (file) text << file.rdbuf();
+    if (!file || file.bad()) {
+      err << printable(o.script) << ": cannot read the script\n";
+      return 2;
+    }
     ParseResult script = parseScript(o.script, text.str());
     if (!script.script) {
       err << script.error << '\n';

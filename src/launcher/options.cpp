@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "config.hpp"
+#include "launcher/escape.hpp"
 
 namespace launcher {
 
@@ -74,6 +75,12 @@ std::optional<unsigned> parseSeed(const std::string& text) {
   return static_cast<unsigned>(v);
 }
 
+std::optional<double> parseDelay(const std::string& text) {
+  auto ms = parseNumber(text);
+  if (!ms || *ms < 0 || *ms > 3600000) return std::nullopt;
+  return ms;
+}
+
 std::optional<platform::Size> parseSize(const std::string& text) {
   auto parts = split(text, 'x');
   if (parts.size() != 2) return std::nullopt;
@@ -132,11 +139,13 @@ const char* scriptHelp =
     "    device NAME | ads MODE | ad-delay MS\n"
     "  wait MS | frames N | tap X Y | touch began|moved|ended|cancelled X Y [ID]\n"
     "  key NAME down|up | alert LABEL | ad close | screenshot NAME | dump NAME\n"
+    "  (wait at most 3600000 ms, frames at most 108000, so that a script always ends)\n"
     "Advert modes (--ads): auto loads after the ad delay and the viewer closes it 3000 ms after it\n"
     "  is shown; manual waits for 'ad close' or its close button; fail-load and fail-show fail at that\n"
     "  step; silent never answers; off: no service, every load fails.\n"
     "Without --headless the game opens in a window; --record, --fullscreen and F11 are for it.\n"
-    "Exit codes: 0 done, 2 bad option or script, 3 a script command that could not be carried out.\n";
+    "Exit codes: 0 done, 2 bad option or script, 3 a script command that could not be carried out\n"
+    "  or a trace that could not be written to its end.\n";
 
 }  // namespace
 
@@ -148,21 +157,27 @@ Parsed parseCommandLine(int argc, const char* const* argv) {
   CLI::App cli{version + ": a picture-pair memory game for young children.", "quilbo"};
   cli.footer(deviceList() + scriptHelp);
   cli.add_flag("--headless", o.headless, "Run on the headless backend, as fast as the machine allows");
-  cli.add_option("--script", o.script, "Run this script (headless)")->option_text("FILE");
+  CLI::Option* scriptOption = cli.add_option("--script", o.script, "Run this script (headless)")->option_text("FILE");
   cli.add_flag("--demo", o.demo, "Play a whole scripted game headless, writing screenshots and a trace");
-  cli.add_option("--trace", o.trace, "Write the trace (JSON Lines) to FILE")->option_text("FILE");
-  cli.add_option("--out", o.out, "Folder for screenshots and dumps (default: the current folder)")->option_text("DIR");
-  cli.add_option("--seed", seed, "Seed every random draw with N (default: the calendar time)")->option_text("N");
+  CLI::Option* traceOption =
+      cli.add_option("--trace", o.trace, "Write the trace (JSON Lines) to FILE")->option_text("FILE");
+  CLI::Option* outOption =
+      cli.add_option("--out", o.out, "Folder for screenshots and dumps (default: the current folder)")
+          ->option_text("DIR");
+  CLI::Option* seedOption =
+      cli.add_option("--seed", seed, "Seed every random draw with N (default: the calendar time)")->option_text("N");
   cli.add_option("--device", o.device, "Screen, insets, platform and API level of a device profile")
       ->option_text("NAME");
   cli.add_option("--visible", o.visible, "Visible size WxH (default 600x1024)")->option_text("WxH");
   cli.add_option("--insets", o.insets, "Safe-area insets T,L,B,R in content units (default none)")
       ->option_text("T,L,B,R");
   cli.add_option("--platform", o.platform, "android|ios|desktop (default desktop)")->option_text("NAME");
-  cli.add_option("--api-level", apiLevel, "Android API level N, or none (default none)")->option_text("N|none");
+  CLI::Option* apiLevelOption =
+      cli.add_option("--api-level", apiLevel, "Android API level N, or none (default none)")->option_text("N|none");
   cli.add_option("--ads", o.ads, "auto|manual|fail-load|fail-show|silent|off (default auto)")->option_text("MODE");
   cli.add_option("--ad-delay", o.adDelay, "ms before an advert loads (default 1000)")->option_text("MS");
-  cli.add_option("--record", o.record, "Window: record the game as a script to FILE")->option_text("FILE");
+  CLI::Option* recordOption =
+      cli.add_option("--record", o.record, "Window: record the game as a script to FILE")->option_text("FILE");
   cli.add_flag("--fullscreen", o.fullscreen, "Window: start in full screen (F11 toggles)");
   cli.set_version_flag("--version", version);
 
@@ -177,14 +192,21 @@ Parsed parseCommandLine(int argc, const char* const* argv) {
     return result;
   } catch (const CLI::ParseError& e) {
     result.exitCode = 2;
-    result.message = std::string("quilbo: ") + e.what();
+    result.message = "quilbo: " + printable(e.what());
     return result;
   }
   auto fault = [&](const std::string& line) {
     result.exitCode = 2;
-    result.message = "quilbo: " + line;
+    result.message = "quilbo: " + printable(line);
     return result;
   };
+  // An empty value given on purpose is a mistake, not the same as leaving the option out.
+  const std::pair<const CLI::Option*, const std::string*> valued[] = {
+      {scriptOption, &o.script}, {traceOption, &o.trace},     {outOption, &o.out},
+      {seedOption, &seed},       {apiLevelOption, &apiLevel}, {recordOption, &o.record},
+  };
+  for (const auto& [option, value] : valued)
+    if (option->count() > 0 && value->empty()) return fault(option->get_name() + ": needs a value, got an empty one");
   if (!seed.empty()) {
     o.seed = parseSeed(seed);
     if (!o.seed) return fault("--seed: not a whole number from 0 to 4294967295: " + seed);
@@ -251,8 +273,8 @@ Resolved resolveSettings(const Layer& header, const Layer& commandLine) {
     s.adsMode = *mode;
   }
   if (auto v = pick(commandLine.adDelay, header.adDelay)) {
-    auto ms = parseNumber(*v);
-    if (!ms || *ms < 0) return fail("--ad-delay: expected a number of ms: " + *v);
+    auto ms = parseDelay(*v);
+    if (!ms) return fail("--ad-delay: expected a number of ms from 0 to 3600000: " + *v);
     s.adDelay = *ms;
   }
   s.seed = commandLine.seed ? commandLine.seed : header.seed;

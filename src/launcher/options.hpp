@@ -29,6 +29,7 @@ std::optional<std::optional<int>> parseApiLevel(const std::string& text);  // N|
 std::optional<std::string> parseAdsMode(const std::string& text);
 std::optional<double> parseNumber(const std::string& text);  // a finite decimal number
 std::optional<unsigned> parseSeed(const std::string& text);
+std::optional<double> parseDelay(const std::string& text);  // ms before an advert loads, 0 to an hour
 
 struct Options {
   bool headless = false;

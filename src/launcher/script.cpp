@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "launcher/escape.hpp"
+
 namespace launcher {
 
 namespace {
@@ -62,7 +64,7 @@ bool parseHeaderLine(const std::vector<std::string>& w, Header& h, std::string& 
       {"device", &h.device, [](const std::string& v) { return findDevice(v) != nullptr; }, "a device name"},
       {"ads", &h.ads, [](const std::string& v) { return parseAdsMode(v).has_value(); },
        "auto, manual, fail-load, fail-show, silent or off"},
-      {"ad-delay", &h.adDelay, [](const std::string& v) { return parseNumber(v).value_or(-1) >= 0; }, "ms"},
+      {"ad-delay", &h.adDelay, [](const std::string& v) { return parseDelay(v).has_value(); }, "ms from 0 to 3600000"},
   };
   if (w.size() != 2) {
     error = key + ": expected 1 argument, got " + std::to_string(w.size() - 1);
@@ -116,7 +118,7 @@ ParseResult parseScript(const std::string& file, const std::string& text) {
   bool inHeader = true;
   auto fail = [&](const std::string& what) {
     ParseResult r;
-    r.error = file + ":" + std::to_string(lineNo) + ": " + what;
+    r.error = printable(file) + ":" + std::to_string(lineNo) + ": " + printable(what);
     return r;
   };
   while (std::getline(in, raw)) {
@@ -136,12 +138,19 @@ ParseResult parseScript(const std::string& file, const std::string& text) {
     std::optional<Command> command;
     if (cmd == "wait") {
       if (p.arity(1, 1))
-        if (auto ms = p.number(1, "MS", true)) command = Wait{*ms};
+        if (auto ms = p.number(1, "MS", true)) {
+          if (*ms > maxWaitMs)
+            p.error = "wait: MS must be at most 3600000: " + w[1];
+          else
+            command = Wait{*ms};
+        }
     } else if (cmd == "frames") {
       if (p.arity(1, 1)) {
         auto n = parseSeed(w[1]);
-        if (!n || *n > 10000000)
+        if (!n)
           p.error = "frames: N is not a whole number: " + w[1];
+        else if (*n > maxFrames)
+          p.error = "frames: N must be at most 108000: " + w[1];
         else
           command = Frames{static_cast<int>(*n)};
       }

@@ -11,6 +11,10 @@
 
 namespace launcher {
 
+// The most a script may ask for, so that every script ends: an hour of game time at once.
+inline constexpr double maxWaitMs = 3600000;
+inline constexpr unsigned maxFrames = 108000;  // an hour at 30 frames a second
+
 // A script's header sets what the options set; an option on the command line wins.
 using Header = Layer;
 

@@ -1,5 +1,6 @@
 #include "launcher/session.hpp"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 
@@ -37,23 +38,62 @@ Session::~Session() = default;
 void Session::start() { quilbo::startup(app()); }
 
 void Session::frames(int count) {
-  for (int i = 0; i < count && !exited(); ++i) runner_->step();
+  for (int i = 0; i < count && !stopped(); ++i) runner_->step();
 }
 
 void Session::wait(double ms) {
   const double until = app().now() + ms - platform::timeTolerance;
-  while (app().now() < until && !exited()) runner_->step();
+  while (app().now() < until && !stopped()) runner_->step();
 }
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// Where writing to `p` really lands: symbolic links followed, the last one too even when it points
+// at nothing yet (opening it would create its target).
+fs::path landing(fs::path p, std::error_code& ec) {
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code missing;  // a path that is not there yet is no link
+    if (!fs::is_symlink(fs::symlink_status(p, missing))) break;
+    fs::path target = fs::read_symlink(p, ec);
+    if (ec) return {};
+    p = target.is_absolute() ? target : p.parent_path() / target;
+  }
+  ec.clear();
+  return fs::weakly_canonical(p, ec);
+}
+
+bool inside(const fs::path& folder, const fs::path& p) {
+  auto [f, q] = std::mismatch(folder.begin(), folder.end(), p.begin(), p.end());
+  return f == folder.end() && q != p.end();
+}
+
+}  // namespace
+
 bool Session::prepare(const std::string& name, std::string& path, std::string& why) const {
-  std::filesystem::path p = std::filesystem::path(outDir_) / name;
+  const fs::path p = fs::path(outDir_) / name;
   std::error_code ec;
-  std::filesystem::create_directories(p.parent_path(), ec);
+  fs::create_directories(outDir_, ec);
+  const fs::path folder = ec ? fs::path() : fs::canonical(outDir_, ec);
+  if (ec) {
+    why = "cannot make the folder " + outDir_ + ": " + ec.message();
+    return false;
+  }
+  const auto outside = [&] {
+    why = name + ": the path leads outside the output folder " + folder.string();
+    return false;
+  };
+  // Checked before making any folder, so a link cannot get one made elsewhere either.
+  if (fs::path parent = landing(p.parent_path(), ec); ec || !inside(folder, parent / p.filename())) return outside();
+  fs::create_directories(p.parent_path(), ec);
   if (ec) {
     why = "cannot make the folder " + p.parent_path().string() + ": " + ec.message();
     return false;
   }
-  path = p.string();
+  const fs::path real = landing(p, ec);
+  if (ec || !inside(folder, real)) return outside();
+  path = real.string();
   return true;
 }
 

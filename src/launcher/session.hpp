@@ -25,16 +25,22 @@ class Session {
   // Runs start-up at time 0.
   void start();
   bool exited() { return app().exitRequested(); }
-  // Both stop early when the game asks to end.
+  // True once the trace could not be written; the run stops there.
+  bool traceFailed() const { return trace_ && trace_->failed(); }
+  // Writes out the rest of the trace; false when that fails.
+  bool finishTrace() { return !trace_ || trace_->flush(); }
+  // Both stop early when the game asks to end or the trace fails.
   void frames(int count);
   void wait(double ms);
-  // Write under the output folder; false with `why` when the file cannot be written. A screenshot
-  // named without an extension is written with ".png" added.
+  // Write under the output folder; false with `why` when the file cannot be written or its path,
+  // symbolic links followed, leads outside the folder. A screenshot named without an extension is
+  // written with ".png" added.
   bool screenshot(const std::string& name, std::string& why);
   bool dump(const std::string& name, std::string& why);
 
  private:
   bool prepare(const std::string& name, std::string& path, std::string& why) const;
+  bool stopped() { return exited() || traceFailed(); }
   std::string outDir_;
   std::string error_;
   std::unique_ptr<platform::sdl::TtfTextMeasurer> measurer_;

@@ -38,7 +38,14 @@ ordered_json Trace::begin(const char* kind) const {
 
 // Text that is not UTF-8 is written with replacement characters rather than ending the run.
 void Trace::write(ordered_json record) {
+  if (failed_) return;
   out_ << record.dump(-1, ' ', false, ordered_json::error_handler_t::replace) << '\n';
+  if (!out_) failed_ = true;
+}
+
+bool Trace::flush() {
+  if (!failed_ && !out_.flush()) failed_ = true;
+  return !failed_;
 }
 
 void Trace::attach(platform::App& app) {

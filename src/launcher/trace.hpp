@@ -17,12 +17,17 @@ class Trace {
   // Connects the observers; records from then on, until the trace goes.
   void attach(platform::App& app);
   void write(nlohmann::ordered_json record);
+  // Pushes out what is buffered; false once any record could not be written (a full disk), after
+  // which the run has to stop rather than end with a trace that silently lacks its tail.
+  bool flush();
+  bool failed() const { return failed_; }
 
  private:
   nlohmann::ordered_json begin(const char* kind) const;
   std::ostream& out_;
   platform::App* app_ = nullptr;
   std::vector<platform::Connection> observing_;
+  bool failed_ = false;
 };
 
 }  // namespace launcher

@@ -77,6 +77,7 @@ int runInWindow(const Options& o, const std::string& assets, std::ostream& err) 
   w.requireVisibleDriver = true;
   w.afterFrame = [&](platform::App& app) {
     if (recorder) recorder->frameRan(app.frameNumber());
+    if (trace && trace->failed() && !app.exitRequested()) app.system().requestExit();
   };
   int code = platform::sdl::runWindow(w, [&](platform::App& app) {
     started = true;
@@ -91,6 +92,10 @@ int runInWindow(const Options& o, const std::string& assets, std::ostream& err) 
     quilbo::startup(app);
   });
   if (recorder) recorder->finish();
+  if (trace && !trace->flush()) {
+    err << "quilbo: cannot write the trace " << o.trace << " (is the disk full?); the game stopped\n";
+    return 3;
+  }
   if (started || code == 0) return code;
   for (std::size_t i = 0; i + 1 < early.size(); ++i) err << "quilbo: " << early[i] << '\n';
   const std::string why = "quilbo: " + (early.empty() ? std::string("no window could be opened") : early.back());

@@ -39,6 +39,24 @@ TEST(CommandLine, FaultsAreOneLineAndExitTwo) {
   }
 }
 
+// An empty value is refused by name rather than read as the option left out.
+TEST(CommandLine, EmptyValuesAreRefused) {
+  for (const char* option : {"--seed", "--api-level", "--script", "--trace", "--out", "--record"}) {
+    auto r = parse({option, ""});
+    EXPECT_FALSE(r.options) << option;
+    EXPECT_EQ(r.exitCode, 2) << option;
+    EXPECT_EQ(r.message, std::string("quilbo: ") + option + ": needs a value, got an empty one");
+  }
+}
+
+TEST(CommandLine, ValuesEchoedInFaultsAreEscaped) {
+  auto r = parse({"--device", "toy\x1b[2J\xff"});
+  EXPECT_EQ(r.message, "quilbo: --device: no device named toy\\x1b[2J\\xff (see --help)");
+  auto delay = parse({"--ad-delay", "1e300"});
+  EXPECT_EQ(delay.exitCode, 2);
+  EXPECT_EQ(delay.message, "quilbo: --ad-delay: expected a number of ms from 0 to 3600000: 1e300");
+}
+
 TEST(CommandLine, ReadsTheRunOptions) {
   auto r = parse({"--headless", "--script", "a.txt", "--seed", "42", "--trace", "t.jsonl", "--out", "o"});
   ASSERT_TRUE(r.options) << r.message;

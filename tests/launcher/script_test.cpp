@@ -81,7 +81,26 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"platform windows\n", "play.txt:1: platform: expected android, ios or desktop: windows"},
         Bad{"api-level high\n", "play.txt:1: api-level: expected N or none: high"},
         Bad{"device toaster\n", "play.txt:1: device: expected a device name: toaster"},
+        // Every count and time is bounded, so a script always ends.
+        Bad{"wait 1e300\n", "play.txt:1: wait: MS must be at most 3600000: 1e300"},
+        Bad{"wait 3600000.5\n", "play.txt:1: wait: MS must be at most 3600000: 3600000.5"},
+        Bad{"frames 108001\n", "play.txt:1: frames: N must be at most 108000: 108001"},
+        Bad{"frames 4294967295\n", "play.txt:1: frames: N must be at most 108000: 4294967295"},
+        Bad{"ad-delay 1e300\n", "play.txt:1: ad-delay: expected ms from 0 to 3600000: 1e300"},
+        // What the file holds is echoed escaped, so an error stays one plain line.
+        Bad{"jump\x07 3\n", "play.txt:1: unknown command: jump\\x07"},
+        Bad{"wait 1\x1b[2J\n", "play.txt:1: wait: MS is not a non-negative number: 1\\x1b[2J"},
+        Bad{"key back \xff\xfe\n", "play.txt:1: key: PHASE must be down or up: \\xff\\xfe"},
+        Bad{"touch caf\xc3\xa9 1 2\n",
+            "play.txt:1: touch: PHASE must be began, moved, ended or cancelled: caf\xc3\xa9"},
         Bad{"ads maybe\n", "play.txt:1: ads: expected auto, manual, fail-load, fail-show, silent or off: maybe"}));
+
+TEST(ScriptParse, AcceptsTheLargestCountAndTime) {
+  auto r = parseScript("s", "ad-delay 3600000\nwait 3600000\nframes 108000\n");
+  ASSERT_TRUE(r.script) << r.error;
+  EXPECT_DOUBLE_EQ(std::get<Wait>(r.script->steps[0].command).ms, maxWaitMs);
+  EXPECT_EQ(std::get<Frames>(r.script->steps[1].command).count, 108000);
+}
 
 TEST(ScriptOutputNames, RefuseAnythingThatCouldLeaveTheFolder) {
   struct Case {

@@ -1,6 +1,7 @@
 // End-to-end runs of the real game on scripts, checked against their traces and dumps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -113,7 +114,8 @@ TEST_F(ScriptedRun, CommandsThatCannotBeCarriedOutExitThree) {
   };
   for (const Case& c :
        {Case{"wait 100\nalert NO\n", ":2: alert NO: no alert is shown\n"},
-        Case{"key back down\nframes 1\nalert MAYBE\n", ":3: alert MAYBE: the alert has no button MAYBE\n"}}) {
+        Case{"key back down\nframes 1\nalert MAYBE\n", ":3: alert MAYBE: the alert has no button MAYBE\n"},
+        Case{"wait 100\nalert N\x07O\n", ":2: alert N\\x07O: no alert is shown\n"}}) {
     auto r = runText(c.script);
     EXPECT_EQ(r.code, 3) << c.script;
     EXPECT_NE(r.err.find(std::string("script.txt") + c.error), std::string::npos) << r.err;
@@ -125,6 +127,37 @@ TEST_F(ScriptedRun, ABadScriptIsRefusedBeforeAnythingRuns) {
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("script.txt:2: screenshot: NAME must be"), std::string::npos) << r.err;
   EXPECT_TRUE(r.trace.empty()) << "nothing ran";
+}
+
+// Symbolic links inside the output folder are followed to where the file would really land.
+TEST_F(ScriptedRun, NothingIsWrittenOutsideTheOutputFolderThroughALink) {
+  struct Case {
+    const char* link;    // made in the output folder
+    const char* target;  // relative to the test's own folder; "out/..." is inside
+    const char* command;
+    int code;
+  };
+  for (const Case& c :
+       {Case{"away", "elsewhere", "screenshot away/x.png", 3},
+        Case{"away", "elsewhere", "dump away/deeper/tree.json", 3},
+        Case{"x.png", "elsewhere/x.png", "screenshot x.png", 3},  // points at nothing yet
+        Case{"tree.json", "elsewhere", "dump tree.json", 3}, Case{"shots", "out/real", "screenshot shots/x.png", 0}}) {
+    fs::path d = dir();
+    fs::path out = d / "out";
+    fs::create_directories(out / "real");
+    fs::create_directories(d / "elsewhere");
+    fs::create_symlink(d / c.target, out / c.link);
+    std::ofstream(d / "script.txt") << "wait 100\n" << c.command << "\n";
+    auto r = runFile(d / "script.txt", out);
+    EXPECT_EQ(r.code, c.code) << c.command << ": " << r.err;
+    if (c.code == 0) {
+      EXPECT_TRUE(fs::exists(out / "real" / "x.png")) << c.command;
+      continue;
+    }
+    EXPECT_NE(r.err.find("script.txt:2: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("leads outside the output folder"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_empty(d / "elsewhere")) << c.command << " wrote outside";
+  }
 }
 
 TEST_F(ScriptedRun, AScreenshotIsWrittenUnderItsNameWithPngAddedWhenItHasNoExtension) {
@@ -144,6 +177,30 @@ TEST_F(ScriptedRun, AScreenshotIsWrittenUnderItsNameWithPngAddedWhenItHasNoExten
         files.push_back(fs::relative(e.path(), r.out).string());
     EXPECT_EQ(files, std::vector<std::string>{c.file}) << c.name;
   }
+}
+
+TEST_F(ScriptedRun, AFolderGivenAsTheScriptIsRefused) {
+  fs::path d = dir();
+  auto r = runFile(d, d);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, d.string() + ": is a folder, not a script\n");
+  EXPECT_TRUE(r.trace.empty());
+}
+
+// A trace that cannot be written to the end stops the run instead of ending it as if all were well.
+TEST_F(ScriptedRun, ATraceThatFailsPartWayStopsTheRunWithThree) {
+  fs::path d = dir();
+  std::ofstream(d / "script.txt") << "seed 3\nwait 3200\ntap 300 392\nwait 800\ntap 300 312\nwait 60000\n";
+  const std::vector<std::string> args = {"quilbo", "--script", (d / "script.txt").string(), "--trace", "/dev/full",
+                                         "--out",  d.string()};
+  std::vector<const char*> argv;
+  argv.reserve(args.size());
+  for (const auto& a : args) argv.push_back(a.c_str());
+  std::ostringstream o, e;
+  EXPECT_EQ(run(static_cast<int>(argv.size()), argv.data(), o, e), 3);
+  const std::string err = e.str();
+  EXPECT_EQ(err.rfind("quilbo: cannot write the trace /dev/full", 0), 0U) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
 TEST_F(ScriptedRun, OptionsWinOverTheHeader) {
