@@ -1,6 +1,8 @@
 // A bad or missing asset file is named once on standard error, and the game still plays to its end.
 #include <gtest/gtest.h>
 
+#include "files.hpp"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -31,12 +33,7 @@ struct BadAsset {
   Harm harm;
 };
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::readFile;
 
 void harm(const fs::path& file, Harm how) {
   if (how == Harm::remove) {

@@ -2,6 +2,8 @@
 // the options that need a window.
 #include <gtest/gtest.h>
 
+#include "files.hpp"
+
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -15,12 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using launcher::test::readFile;
 
 struct Case {
   const char* name;

@@ -2,6 +2,8 @@
 // to where it stopped, and its numbers read as people write them.
 #include <gtest/gtest.h>
 
+#include "files.hpp"
+
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -23,12 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::readFile;
 
 // The trace's records up to and including frame `last`.
 std::vector<json> upTo(const std::string& trace, int last) {

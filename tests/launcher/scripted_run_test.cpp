@@ -1,6 +1,8 @@
 // End-to-end runs of the real game on scripts, checked against their traces and dumps.
 #include <gtest/gtest.h>
 
+#include "files.hpp"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -19,12 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::readFile;
 
 std::vector<json> records(const std::string& text) {
   std::vector<json> out;
