@@ -57,8 +57,8 @@ ScriptHooks noting(std::vector<std::string>& written) {
   return hooks;
 }
 
-// Runs a script, `budget` frames per call; screenshots and dumps are noted unless `hooks` says
-// otherwise.
+// Runs a script, `budget` frames per call, its trace into a string (or a stream with `room`
+// bytes); screenshots and dumps are noted unless other hooks are `given`.
 Outcome runIn(const std::string& text, int budget, std::optional<ScriptHooks> given = {},
               std::optional<std::size_t> room = {}) {
   Outcome outcome;
