@@ -1,0 +1,181 @@
+#include "fuzz/targets.hpp"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "launcher/escape.hpp"
+#include "launcher/options.hpp"
+#include "launcher/script.hpp"
+#include "platform/headless/files.hpp"
+#include "platform/sdl/fonts.hpp"
+
+namespace fuzz {
+
+namespace {
+
+void check(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "fuzz: broken: %s\n", what);
+  std::abort();
+}
+
+std::string text(const std::uint8_t* data, std::size_t size) { return {reinterpret_cast<const char*>(data), size}; }
+
+bool oneLine(const std::string& s) { return s.find('\n') == std::string::npos && s.find('\r') == std::string::npos; }
+
+// The file readers take a path, as the game gives them one; each process writes its inputs to one
+// scratch file of its own.
+std::string scratch(const std::uint8_t* data, std::size_t size) {
+  static const std::string path =
+      (std::filesystem::temp_directory_path() / ("quilbo-fuzz-" + std::to_string(getpid()))).string();
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  out.close();
+  check(static_cast<bool>(out), "the scratch file can be written");
+  return path;
+}
+
+void script(const std::uint8_t* data, std::size_t size) {
+  const std::string source = text(data, size);
+  const launcher::ParseResult parsed = launcher::parseScript("fuzz.txt", source);
+  if (!parsed.script) {
+    check(parsed.error.rfind("fuzz.txt:", 0) == 0, "a fault names the file");
+    check(oneLine(parsed.error), "a fault is one line");
+    return;
+  }
+  check(parsed.error.empty(), "a script that parses has no fault");
+  int lastLine = 0;
+  for (const launcher::Step& step : parsed.script->steps) {
+    check(step.line > lastLine, "steps keep the order of their lines");
+    lastLine = step.line;
+    if (const auto* wait = std::get_if<launcher::Wait>(&step.command))
+      check(std::isfinite(wait->ms) && wait->ms >= 0 && wait->ms <= launcher::maxWaitMs, "a wait is bounded");
+    if (const auto* frames = std::get_if<launcher::Frames>(&step.command))
+      check(frames->count >= 0 && static_cast<unsigned>(frames->count) <= launcher::maxFrames, "frames are bounded");
+    if (const auto* shot = std::get_if<launcher::Screenshot>(&step.command))
+      check(launcher::isSafeOutputName(shot->name), "a screenshot name stays in the output folder");
+    if (const auto* dump = std::get_if<launcher::Dump>(&step.command))
+      check(launcher::isSafeOutputName(dump->name), "a dump name stays in the output folder");
+  }
+  const launcher::Resolved resolved = launcher::resolveSettings(parsed.script->header, {});
+  if (!resolved.settings) {
+    check(!resolved.error.empty() && oneLine(resolved.error), "a bad header says why in one line");
+    return;
+  }
+  const platform::DeviceProfile& p = resolved.settings->profile;
+  check(std::isfinite(p.screenWidth) && std::isfinite(p.screenHeight) && p.screenWidth > 0 && p.screenHeight > 0,
+        "the screen has a size");
+  for (double inset : {p.insets.top, p.insets.left, p.insets.bottom, p.insets.right})
+    check(std::isfinite(inset) && inset >= 0, "insets are finite and not negative");
+}
+
+// Arguments separated by NUL bytes, after the program's name.
+void commandLine(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> words{"quilbo"};
+  std::string word;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == 0) {
+      words.push_back(word);
+      word.clear();
+    } else {
+      word += static_cast<char>(data[i]);
+    }
+  }
+  if (size > 0) words.push_back(word);
+  std::vector<const char*> argv;
+  for (const std::string& w : words) argv.push_back(w.c_str());
+  const launcher::Parsed parsed = launcher::parseCommandLine(static_cast<int>(argv.size()), argv.data());
+  if (parsed.options) return;
+  check(parsed.exitCode == 0 || parsed.exitCode == 2, "the command line exits 0 or 2");
+  check(!parsed.message.empty(), "a refused command line says why");
+}
+
+void wav(const std::uint8_t* data, std::size_t size) {
+  const platform::headless::WavInfo info = platform::headless::readWav(scratch(data, size));
+  if (info.lengthMs) {
+    check(std::isfinite(*info.lengthMs) && *info.lengthMs >= 0, "a length is finite and not negative");
+    // Every byte of sound was in the file, at no more than one byte per sample frame.
+    check(*info.lengthMs <= static_cast<double>(size) * 1000.0, "a length fits the file");
+  } else {
+    check(!info.problem.empty(), "a sound that cannot play says why");
+  }
+}
+
+void png(const std::uint8_t* data, std::size_t size) {
+  const std::string problem = platform::headless::pngProblem(scratch(data, size));
+  check(problem.empty() || oneLine(problem), "a picture's problem is one line");
+  check(!problem.empty() || size >= 8 + 12 + 12, "a whole PNG holds a signature, IHDR and IEND");
+}
+
+void font(const std::uint8_t* data, std::size_t size) {
+  const std::string problem = platform::sdl::fontProblem(scratch(data, size));
+  check(problem.empty() || oneLine(problem), "a font's problem is one line");
+  check(!problem.empty() || size >= 12, "a font too short for its directory is refused");
+}
+
+// Whether every byte from 0x80 up belongs to a well-formed UTF-8 sequence (shortest form, no
+// surrogates, at most U+10FFFF), as a terminal needs it.
+bool validUtf8(const std::string& s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    std::size_t n = 0;
+    std::uint32_t cp = 0;
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    if (b >= 0xC2 && b <= 0xDF)
+      n = 1, cp = b & 0x1Fu;
+    else if (b >= 0xE0 && b <= 0xEF)
+      n = 2, cp = b & 0x0Fu;
+    else if (b >= 0xF0 && b <= 0xF4)
+      n = 3, cp = b & 0x07u;
+    else
+      return false;
+    for (std::size_t k = 1; k <= n; ++k) {
+      if (i + k >= s.size()) return false;
+      const auto c = static_cast<unsigned char>(s[i + k]);
+      if ((c & 0xC0u) != 0x80u) return false;
+      cp = cp << 6 | (c & 0x3Fu);
+    }
+    const std::uint32_t least[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+void escape(const std::uint8_t* data, std::size_t size) {
+  const std::string source = text(data, size);
+  const std::string shown = launcher::printable(source);
+  for (unsigned char c : shown) check(c >= 0x20 && c != 0x7f, "no control byte is echoed");
+  check(validUtf8(shown), "what is echoed is UTF-8");
+  if (source.find('\\') == std::string::npos && validUtf8(source)) {
+    bool plain = true;
+    for (unsigned char c : source) plain = plain && c >= 0x20 && c != 0x7f;
+    check(!plain || shown == source, "a plain text is echoed as it is");
+  }
+}
+
+}  // namespace
+
+const std::vector<Target>& targets() {
+  static const std::vector<Target> all = {
+      {"script", script, 4096}, {"command-line", commandLine, 512}, {"wav", wav, 4096}, {"png", png, 16384},
+      {"font", font, 4096},     {"escape", escape, 1024},
+  };
+  return all;
+}
+
+const Target* findTarget(const std::string& name) {
+  for (const Target& t : targets())
+    if (name == t.name) return &t;
+  return nullptr;
+}
+
+}  // namespace fuzz

@@ -1,0 +1,469 @@
+#include "storm/storm.hpp"
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "launcher/options.hpp"
+#include "launcher/script.hpp"
+#include "launcher/session.hpp"
+#include "platform/ads.hpp"
+#include "platform/scenes.hpp"
+#include "scripts/card.hpp"
+
+namespace storm {
+
+Figures& Figures::operator+=(const Figures& o) {
+  runs += o.runs;
+  frames += o.frames;
+  boards += o.boards;
+  matches += o.matches;
+  adverts += o.adverts;
+  alerts += o.alerts;
+  return *this;
+}
+
+namespace {
+
+using platform::App;
+using platform::DisplayObject;
+using platform::Ref;
+
+bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+// Calls f on every visible object, top-level first.
+template <class F>
+void eachVisible(DisplayObject& object, F&& f) {
+  if (!object.visible || object.alpha <= 0) return;
+  f(object);
+  if (auto* group = platform::as<platform::Group>(&object))
+    for (const auto& child : group->children()) eachVisible(*child, f);
+}
+
+const platform::Text* textStartingWith(App& app, const std::string& prefix) {
+  const platform::Text* found = nullptr;
+  eachVisible(app.stage(), [&](DisplayObject& o) {
+    if (const auto* t = platform::as<platform::Text>(&o); t && startsWith(t->text, prefix)) found = t;
+  });
+  return found;
+}
+
+// The rules every frame keeps, from what the game's observers hear, not from its own state.
+class Rules {
+ public:
+  explicit Rules(App& app) : app_(app) {
+    watching_.push_back(app.scenes().observe([this](const platform::SceneOp& op) { scene(op); }));
+    watching_.push_back(app.events().observe([this](const platform::Event& e) { event(e); }));
+    watching_.push_back(app.ads().observe([this](const platform::AdOp& op) { advert(op); }));
+    watching_.push_back(app.ads().observePanel([this](bool shown) { figures.adverts += shown ? 1 : 0; }));
+  }
+
+  void afterFrame() {
+    ++figures.frames;
+    const double now = app_.now();
+    if (now <= lastTime_) fail("time went back from " + std::to_string(lastTime_) + " to " + std::to_string(now));
+    lastTime_ = now;
+    const bool alert = app_.system().alertShown();
+    if (alert && !alertUp_) ++figures.alerts;
+    alertUp_ = alert;
+
+    auto& scenes = app_.scenes();
+    if (!scenes.transitioning()) {
+      const std::string current = scenes.currentScene(), overlay = scenes.currentOverlay();
+      for (const auto& child : app_.stage().children()) {
+        const std::string name = scenes.nameOfView(*child);
+        if (!name.empty() && child->visible && name != current && name != overlay)
+          fail("the scene " + name + " shows over " + current + (overlay.empty() ? "" : " and " + overlay));
+      }
+    }
+    if (const platform::Text* counter = textStartingWith(app_, "Matches: "); counter && onBoard_) {
+      const std::string shown = counter->text.substr(9);
+      if (shown != std::to_string(judged_))
+        fail("the counter shows " + shown + " after " + std::to_string(judged_) + " pairs matched");
+    }
+    if (app_.ads().shown() && app_.audio().isActive(1) && !app_.audio().isPaused(1))
+      fail("the music plays under an advert");
+  }
+
+  void fail(const std::string& what) {
+    if (broken.empty()) broken = "frame " + std::to_string(app_.frameNumber()) + ": " + what;
+  }
+
+  std::string broken;
+  Figures figures;
+
+ private:
+  void scene(const platform::SceneOp& op) {
+    if (op.op != platform::SceneOpKind::notify || op.notice != platform::SceneNotice::willEnter) return;
+    if (op.name == "playGUI") {
+      ++figures.boards;
+      onBoard_ = true;
+      decided_ = false;
+      results_ = 0;
+      judged_ = 0;
+      matched_.clear();
+      turned_.clear();
+    } else if ((op.name == "won" || op.name == "lost") && ++results_ > 1) {
+      fail("a second result for one board: " + op.name);
+    }
+  }
+
+  void event(const platform::Event& e) {
+    if (e.name == "onGameOver") decided_ = true;
+    if (e.name != "onFlippedCard" || !onBoard_ || decided_) return;
+    auto* card = e.object<quilbo::Card>("card");
+    if (!card) return;
+    turned_.emplace_back(card);
+    if (turned_.size() < 2) return;
+    const Ref<quilbo::Card> a = turned_[0], b = turned_[1];
+    turned_.clear();
+    if (!a || !b || a->num != b->num) return;
+    if (!matched_.insert(a->num).second) fail("the animal " + std::to_string(a->num) + " was matched twice");
+    ++judged_;
+    ++figures.matches;
+  }
+
+  void advert(const platform::AdOp& op) {
+    if (op.op == "setAgeRestricted") ageFlag_ = op.value;
+    if (op.op == "load" && !ageFlag_) fail("an advert was loaded before the age flag was set");
+  }
+
+  App& app_;
+  double lastTime_ = -1;
+  bool alertUp_ = false;
+  bool ageFlag_ = false;
+  bool onBoard_ = false;
+  bool decided_ = false;
+  int results_ = 0;
+  int judged_ = 0;
+  std::set<int> matched_;
+  std::vector<Ref<quilbo::Card>> turned_;
+  std::vector<platform::Connection> watching_;
+};
+
+std::string line(const launcher::Command& command) {
+  struct Print {
+    std::string operator()(const launcher::Wait& c) { return "wait " + std::to_string(static_cast<long long>(c.ms)); }
+    std::string operator()(const launcher::Frames& c) { return "frames " + std::to_string(c.count); }
+    std::string operator()(const launcher::Tap& c) { return "tap " + num(c.x) + " " + num(c.y); }
+    std::string operator()(const launcher::Touch& c) {
+      return std::string("touch ") + platform::toString(c.phase) + " " + num(c.x) + " " + num(c.y) + " " +
+             std::to_string(c.id);
+    }
+    std::string operator()(const launcher::Key& c) { return "key " + c.name + " " + platform::toString(c.phase); }
+    std::string operator()(const launcher::AlertPress& c) { return "alert " + c.label; }
+    std::string operator()(const launcher::AdClose&) { return "ad close"; }
+    std::string operator()(const launcher::Screenshot& c) { return "screenshot " + c.name; }
+    std::string operator()(const launcher::Dump& c) { return "dump " + c.name; }
+    static std::string num(double v) { return std::to_string(static_cast<long long>(v)); }
+  };
+  return std::visit(Print{}, command);
+}
+
+// The game under a storm: the headless driver's session, the rules heard after every frame.
+class Live {
+ public:
+  Live(const launcher::RunSettings& settings, const std::string& assets)
+      : session_(settings, assets, "", ""), rules_(session_.app()) {
+    session_.runner().setAfterFrame([this](App&) { rules_.afterFrame(); });
+    session_.app().console().setQuiet(true);  // thousands of runs; what they print is not the point
+    session_.start();
+  }
+
+  App& app() { return session_.app(); }
+  bool over() { return !rules_.broken.empty() || session_.exited(); }
+  Rules& rules() { return rules_; }
+
+  // As the headless driver carries a command out; false when it cannot be.
+  bool perform(const launcher::Command& command) {
+    struct Perform {
+      launcher::Session& s;
+      bool operator()(const launcher::Wait& c) { return s.wait(c.ms), true; }
+      bool operator()(const launcher::Frames& c) { return s.frames(c.count), true; }
+      bool operator()(const launcher::Tap& c) { return s.runner().tap(c.x, c.y), true; }
+      bool operator()(const launcher::Touch& c) { return s.runner().touch(c.phase, c.x, c.y, c.id), true; }
+      bool operator()(const launcher::Key& c) { return s.runner().key(c.name, c.phase), true; }
+      bool operator()(const launcher::AlertPress& c) { return s.app().system().pressAlertButton(c.label); }
+      bool operator()(const launcher::AdClose&) { return s.app().ads().close(), true; }
+      bool operator()(const launcher::Screenshot&) { return true; }
+      bool operator()(const launcher::Dump&) { return true; }
+    };
+    return std::visit(Perform{session_}, command);
+  }
+
+  // At the end the title screen with its menu, unless the game was left.
+  void finalCheck() {
+    if (!over() && !atTitle()) rules_.fail("the title screen was not reached at the end");
+  }
+
+  bool atTitle() {
+    auto& scenes = app().scenes();
+    return !scenes.transitioning() && scenes.currentScene() == "mainScreen" && scenes.currentOverlay() == "mainMenu" &&
+           !app().system().alertShown() && !app().ads().shown();
+  }
+
+ private:
+  launcher::Session session_;
+  Rules rules_;
+};
+
+struct Target {
+  double x = 0;
+  double y = 0;
+  const quilbo::Card* card = nullptr;
+  std::string label;  // of a button
+};
+
+std::vector<Target> targets(App& app) {
+  std::vector<Target> out;
+  eachVisible(app.stage(), [&](DisplayObject& o) {
+    const auto* card = dynamic_cast<const quilbo::Card*>(&o);
+    if (!card && !o.touchListener) return;
+    const platform::Bounds b = o.contentBounds();
+    Target t{(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2, card, {}};
+    if (!card && o.parent())
+      for (const auto& sibling : o.parent()->children())
+        if (const auto* text = platform::as<platform::Text>(sibling.get())) t.label = text->text;
+    out.push_back(t);
+  });
+  return out;
+}
+
+// Picks the next few commands from what is on the screen now.
+class Generator {
+ public:
+  explicit Generator(unsigned seed) : rng_(seed) {}
+
+  int below(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
+  int between(int a, int b) { return a + below(b - a + 1); }
+  template <class T>
+  const T& pick(const std::vector<T>& v) {
+    return v[static_cast<std::size_t>(below(static_cast<int>(v.size())))];
+  }
+
+  std::vector<launcher::Command> next(App& app) {
+    using namespace launcher;
+    using platform::TouchPhase;
+    const std::vector<Target> all = targets(app);
+    const int roll = below(100);
+    if (app.system().alertShown() && roll < 35) return {AlertPress{below(12) == 0 ? "YES" : "NO"}};
+    if (app.ads().shown() && roll < 35) return {AdClose{}};
+    if (auto pair = facedownPair(all); pair && roll < 30) {
+      // Often against the end of the countdown, so the last pair and the time run out together.
+      std::vector<Command> out;
+      if (const platform::Text* left = textStartingWith(app, "Time Left: "); left && below(3) == 0)
+        out.emplace_back(Wait{std::max(0.0, std::stoi(left->text.substr(11)) * 1000.0 + between(-900, 300))});
+      out.emplace_back(Tap{pair->first.x, pair->first.y});
+      if (below(4) != 0) out.emplace_back(Frames{between(1, 3)});
+      out.emplace_back(Tap{pair->second.x, pair->second.y});
+      return out;
+    }
+    if (roll < 55 && !all.empty()) {
+      const Target& t = pick(all);
+      return {Tap{t.x + between(-8, 8), t.y + between(-8, 8)}, Wait{effectEnd()}};
+    }
+    if (roll < 62) return {Tap{static_cast<double>(between(-3000, 3600)), static_cast<double>(between(-3000, 4000))}};
+    const int id = between(1, 6);
+    const auto at = [&](bool offScreen) -> std::pair<double, double> {
+      if (offScreen || all.empty()) return {between(-2000, 2600), between(-2000, 3000)};
+      const Target& t = pick(all);
+      return {t.x, t.y};
+    };
+    if (roll < 72) {
+      // A finger that starts on one thing and ends on another, off the screen, or cancelled.
+      auto [x0, y0] = at(false);
+      auto [x1, y1] = at(below(4) == 0);
+      std::vector<Command> out{Touch{TouchPhase::began, x0, y0, id}};
+      if (below(2)) out.emplace_back(Frames{between(0, 10)});
+      out.emplace_back(Touch{TouchPhase::moved, (x0 + x1) / 2, (y0 + y1) / 2, id});
+      out.emplace_back(Touch{below(4) == 0 ? TouchPhase::cancelled : TouchPhase::ended, x1, y1, id});
+      return out;
+    }
+    if (roll < 80) {
+      // Two fingers at once, lifted in the same frame or apart.
+      auto [x0, y0] = at(false);
+      auto [x1, y1] = at(false);
+      std::vector<Command> out{Touch{TouchPhase::began, x0, y0, id}, Touch{TouchPhase::began, x1, y1, id + 10}};
+      if (below(2)) out.emplace_back(Frames{between(1, 20)});
+      out.emplace_back(Touch{TouchPhase::ended, x0, y0, id});
+      if (below(2)) out.emplace_back(Frames{between(1, 5)});
+      out.emplace_back(Touch{below(5) == 0 ? TouchPhase::cancelled : TouchPhase::ended, x1, y1, id + 10});
+      return out;
+    }
+    if (roll < 84) {
+      // Phases out of order: a lift or a move with no touch down, a second touch down.
+      auto [x, y] = at(below(3) == 0);
+      static const TouchPhase phases[] = {TouchPhase::began, TouchPhase::moved, TouchPhase::ended,
+                                          TouchPhase::cancelled};
+      return {Touch{phases[below(4)], x, y, id + 20}, Touch{phases[below(4)], x, y, id + 20}};
+    }
+    if (roll < 90) {
+      std::vector<Command> out{Key{"back", platform::KeyPhase::down}};
+      if (below(5) != 0) out.emplace_back(Key{"back", platform::KeyPhase::up});
+      return out;
+    }
+    static const std::vector<double> waits = {0, 33, 100, 467, 500, 533, 1000, 1500, 2500, 5000, 12000, 30000};
+    if (roll < 97) return {Wait{pick(waits)}};
+    return {Frames{between(0, 3)}};
+  }
+
+  // Close to when a scene effect or a turned pair ends.
+  double effectEnd() {
+    static const std::vector<double> ends = {0, 467, 500, 533, 1000, 1033};
+    return pick(ends);
+  }
+
+ private:
+  std::optional<std::pair<Target, Target>> facedownPair(const std::vector<Target>& all) {
+    std::map<int, std::vector<Target>> byNum;
+    for (const Target& t : all)
+      if (t.card && !t.card->isFaceUp) byNum[t.card->num].push_back(t);
+    std::vector<std::pair<Target, Target>> pairs;
+    for (const auto& [num, cards] : byNum)
+      if (cards.size() == 2) pairs.emplace_back(cards[0], cards[1]);
+    if (pairs.empty()) return std::nullopt;
+    return pick(pairs);
+  }
+
+  std::mt19937 rng_;
+};
+
+// Back to the title screen by the alert's "NO", closing adverts, the back key and the "Back" and
+// "Menu" buttons, each carried out (and written down) like any other command.
+template <class Do>
+void goHome(Live& live, Do&& perform) {
+  using namespace launcher;
+  for (int attempt = 0; attempt < 40 && !live.over() && !live.atTitle(); ++attempt) {
+    App& app = live.app();
+    if (app.system().alertShown()) {
+      perform(AlertPress{"NO"});
+    } else if (app.ads().shown()) {
+      perform(AdClose{});
+    } else if (app.scenes().transitioning()) {
+      perform(Wait{500});
+      continue;
+    } else {
+      const std::vector<Target> all = targets(app);
+      const auto button =
+          std::find_if(all.begin(), all.end(), [](const Target& t) { return t.label == "Back" || t.label == "Menu"; });
+      if (button != all.end() && attempt % 3 != 2) {
+        perform(Tap{button->x, button->y});
+      } else {
+        perform(Key{"back", platform::KeyPhase::down});
+        perform(Key{"back", platform::KeyPhase::up});
+      }
+    }
+    perform(Wait{1200});
+  }
+}
+
+std::string headerOf(const launcher::Header& h) {
+  std::string out;
+  if (h.seed) out += "seed " + std::to_string(*h.seed) + "\n";
+  if (h.device) out += "device " + *h.device + "\n";
+  if (h.ads) out += "ads " + *h.ads + "\n";
+  if (h.adDelay) out += "ad-delay " + *h.adDelay + "\n";
+  return out;
+}
+
+// "frame N: what" -> "what": the same fault found at another frame.
+std::string what(const std::string& broken) {
+  const auto colon = broken.find(": ");
+  return colon == std::string::npos ? broken : broken.substr(colon + 2);
+}
+
+}  // namespace
+
+Outcome run(const Plan& plan, const std::string& assetDir) {
+  Generator gen(plan.seed);
+  static const std::vector<std::string> modes = {"auto", "manual", "fail-load", "fail-show", "silent", "off"};
+  static const std::vector<std::string> delays = {"0", "1", "33", "500", "1000", "3000"};
+  launcher::Header header;
+  header.seed = plan.seed;
+  std::vector<std::string> devices;
+  for (const auto& d : launcher::deviceTable()) devices.push_back(d.name);
+  header.device = plan.device ? *plan.device : gen.pick(devices);
+  header.ads = gen.pick(modes);
+  header.adDelay = gen.pick(delays);
+  const launcher::Resolved resolved = launcher::resolveSettings(header, {});
+  Outcome outcome;
+  if (!resolved.settings) {
+    outcome.broken = "the storm's own header was refused: " + resolved.error;
+    return outcome;
+  }
+  outcome.script = headerOf(header);
+  Live live(*resolved.settings, assetDir);
+  const auto perform = [&](const launcher::Command& c) {
+    outcome.script += line(c) + "\n";
+    live.perform(c);
+  };
+  for (int step = 0; step < plan.steps && !live.over(); ++step)
+    for (const launcher::Command& c : gen.next(live.app())) {
+      if (live.over()) break;
+      perform(c);
+    }
+  goHome(live, perform);
+  live.finalCheck();
+  outcome.broken = live.rules().broken;
+  outcome.figures = live.rules().figures;
+  outcome.figures.runs = 1;
+  return outcome;
+}
+
+Outcome replay(const std::string& script, const std::string& assetDir) {
+  Outcome outcome;
+  outcome.script = script;
+  const launcher::ParseResult parsed = launcher::parseScript("storm.txt", script);
+  if (!parsed.script) return outcome;
+  const launcher::Resolved resolved = launcher::resolveSettings(parsed.script->header, {});
+  if (!resolved.settings) return outcome;
+  Live live(*resolved.settings, assetDir);
+  for (const launcher::Step& step : parsed.script->steps) {
+    if (live.over()) break;
+    if (!live.perform(step.command)) return outcome;  // this shorter script means something else
+  }
+  live.finalCheck();
+  outcome.broken = live.rules().broken;
+  outcome.figures = live.rules().figures;
+  outcome.figures.runs = 1;
+  return outcome;
+}
+
+std::string shrink(const std::string& script, const std::string& assetDir) {
+  const std::string fault = what(replay(script, assetDir).broken);
+  if (fault.empty()) return script;
+  std::istringstream in(script);
+  std::vector<std::string> header, steps;
+  for (std::string l; std::getline(in, l);) {
+    const bool isHeader = steps.empty() && (startsWith(l, "seed ") || startsWith(l, "device ") ||
+                                            startsWith(l, "ads ") || startsWith(l, "ad-delay "));
+    (isHeader ? header : steps).push_back(l);
+  }
+  const auto join = [&](const std::vector<std::string>& body) {
+    std::string out;
+    for (const auto& l : header) out += l + "\n";
+    for (const auto& l : body) out += l + "\n";
+    return out;
+  };
+  // Drops ever smaller runs of steps while the same fault still shows.
+  int budget = 400;
+  for (std::size_t chunk = std::max<std::size_t>(1, steps.size() / 2); chunk >= 1 && budget > 0; chunk /= 2) {
+    for (std::size_t at = 0; at < steps.size() && budget > 0;) {
+      std::vector<std::string> fewer = steps;
+      fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(at),
+                  fewer.begin() + static_cast<std::ptrdiff_t>(std::min(steps.size(), at + chunk)));
+      --budget;
+      if (what(replay(join(fewer), assetDir).broken) == fault) {
+        steps = std::move(fewer);
+      } else {
+        at += chunk;
+      }
+    }
+    if (chunk == 1) break;
+  }
+  return join(steps);
+}
+
+}  // namespace storm
