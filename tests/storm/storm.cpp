@@ -8,9 +8,11 @@
 
 #include "launcher/options.hpp"
 #include "launcher/script.hpp"
+#include "launcher/scriptrun.hpp"
 #include "launcher/session.hpp"
 #include "platform/ads.hpp"
 #include "platform/scenes.hpp"
+#include "platform/sdl/measurer.hpp"
 #include "scripts/card.hpp"
 
 namespace storm {
@@ -48,6 +50,13 @@ const platform::Text* textStartingWith(App& app, const std::string& prefix) {
     if (const auto* t = platform::as<platform::Text>(&o); t && startsWith(t->text, prefix)) found = t;
   });
   return found;
+}
+
+// The title screen with its menu, nothing over it and nothing on the way.
+bool atTitle(App& app) {
+  auto& scenes = app.scenes();
+  return !scenes.transitioning() && scenes.currentScene() == "mainScreen" && scenes.currentOverlay() == "mainMenu" &&
+         !app.system().alertShown() && !app.ads().shown();
 }
 
 // The rules every frame keeps, from what the game's observers hear, not from its own state.
@@ -198,11 +207,7 @@ class Live {
     if (!over() && !atTitle()) rules_.fail("the title screen was not reached at the end");
   }
 
-  bool atTitle() {
-    auto& scenes = app().scenes();
-    return !scenes.transitioning() && scenes.currentScene() == "mainScreen" && scenes.currentOverlay() == "mainMenu" &&
-           !app().system().alertShown() && !app().ads().shown();
-  }
+  bool atTitle() { return storm::atTitle(app()); }
 
  private:
   launcher::Session session_;
@@ -415,18 +420,28 @@ Outcome run(const Plan& plan, const std::string& assetDir) {
 Outcome replay(const std::string& script, const std::string& assetDir) {
   Outcome outcome;
   outcome.script = script;
-  const launcher::ParseResult parsed = launcher::parseScript("storm.txt", script);
-  if (!parsed.script) return outcome;
-  const launcher::Resolved resolved = launcher::resolveSettings(parsed.script->header, {});
-  if (!resolved.settings) return outcome;
-  Live live(*resolved.settings, assetDir);
-  for (const launcher::Step& step : parsed.script->steps) {
-    if (live.over()) break;
-    if (!live.perform(step.command)) return outcome;  // this shorter script means something else
+  // The headless driver itself, so a saved storm means what `quilbo --headless --script` makes of it.
+  platform::sdl::TtfTextMeasurer measurer(assetDir);
+  launcher::ScriptHooks hooks;
+  hooks.measurer = &measurer;
+  int code = 0;
+  std::string error;
+  auto run = launcher::ScriptRun::start("storm.txt", script, std::nullopt, assetDir, std::move(hooks), code, error);
+  if (!run) return outcome;
+  run->app().console().setQuiet(true);
+  Rules rules(run->app());
+  for (bool going = true; going && rules.broken.empty();) {
+    const int frame = run->app().frameNumber();
+    going = run->advance(1);
+    if (run->app().frameNumber() != frame) rules.afterFrame();
   }
-  live.finalCheck();
-  outcome.broken = live.rules().broken;
-  outcome.figures = live.rules().figures;
+  // A step that cannot be carried out (an alert answer with no alert) means this shorter script is
+  // another storm; what broke before it still counts.
+  if (rules.broken.empty() && run->exitCode() == 0 && !run->app().exitRequested()) {
+    if (!atTitle(run->app())) rules.fail("the title screen was not reached at the end");
+  }
+  outcome.broken = rules.broken;
+  outcome.figures = rules.figures;
   outcome.figures.runs = 1;
   return outcome;
 }
