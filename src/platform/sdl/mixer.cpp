@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <dlfcn.h>
+
 #include <cmath>
 #include <map>
 
@@ -13,7 +15,27 @@ namespace platform::sdl {
 
 namespace {
 constexpr int musicChannel = 1;
+
+// ALSA's own complaints about a machine without a sound card, which it prints line upon line
+// straight to standard error.
+void ignoreAlsa(const char* /*file*/, int /*line*/, const char* /*function*/, int /*err*/, const char* /*fmt*/,
+                ...) {}  // NOLINT(cert-dcl50-cpp): the shape ALSA calls
+
+// The one line said when there is no audio device covers them. ALSA is SDL's to load, and only
+// asked to be quiet when it is on the machine.
+void quietAlsa() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  static const bool done = [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);  // kept: SDL uses it from here on
+    if (!alsa) return false;
+    auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set) set(ignoreAlsa);
+    return true;
+  }();
+  (void)done;
 }
+}  // namespace
 
 struct MixerAudio::Impl {
   struct Sound {
@@ -29,6 +51,7 @@ struct MixerAudio::Impl {
   std::map<std::string, Mix_Music*> music;  // each stream is opened once, whatever plays it
 
   Impl(std::string dir, Reporter::Sink sink) : assetDir(std::move(dir)), reporter(std::move(sink)) {
+    quietAlsa();
     subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (subsystem && Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
       open = true;

@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# What a real machine does to a window game: no audio device, the window made tiny and huge, the
+# process stopped and continued, focus lost, and the game told to quit (the SDL_QUIT a window's
+# close button gives, here from SIGTERM) in the middle of a scene effect, an advert and the exit
+# alert. Each must end with exit 0 and nothing on standard error but what is expected. With
+# strace, the game must open no internet socket either.
+# Usage: window_faults.sh QUILBO EXAMPLES_DIR   (runs itself under xvfb-run)
+set -euo pipefail
+
+if [ -z "${QUILBO_FAULTS_INSIDE:-}" ]; then
+  export QUILBO_FAULTS_INSIDE=1
+  exec xvfb-run -a -s "-screen 0 1200x1100x24 -nolisten tcp" bash "$0" "$@"
+fi
+
+quilbo=$1
+examples=$2
+work=$(mktemp -d "${TEST_TMPDIR:-/tmp}/window-faults.XXXXXX")
+trap 'kill "${pid:-}" 2> /dev/null || true; rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL [$case]: $*"
+  failures=$((failures + 1))
+}
+
+# start NAME [options]: the game in a window with its trace, stdout and stderr in $work/NAME.*
+start() {
+  case=$1
+  shift
+  "$quilbo" --trace "$work/$case.jsonl" "$@" > "$work/$case.out" 2> "$work/$case.err" &
+  pid=$!
+  # SDL may make its window again once it knows its renderer, so the window counts once it stays.
+  wid=
+  local seen=
+  for _ in $(seq 100); do
+    sleep 0.2
+    seen=$(xdotool search --onlyvisible --pid "$pid" --name '^Quilbo$' 2> /dev/null | tail -n 1 || true)
+    if [ -n "$seen" ] && [ "$seen" = "$wid" ]; then break; fi
+    wid=$seen
+  done
+  [ -n "$wid" ] || fail "no window showed"
+}
+
+# tap X Y: a click at a content point, through the window's letterbox.
+tap() {
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  local x y
+  read -r x y < <(awk -v W="$WIDTH" -v H="$HEIGHT" -v X="$1" -v Y="$2" 'BEGIN {
+    s = W / 600; if (H / 1024 < s) s = H / 1024
+    printf "%d %d\n", W / 2 + (X - 300) * s, H / 2 + (Y - 512) * s }')
+  xdotool mousemove --window "$wid" "$x" "$y" click 1
+}
+
+# finish [EXPECTED_STDERR_REGEX]: asks the game to quit and checks it ended well.
+finish() {
+  kill -TERM "$pid"
+  local code=0
+  wait "$pid" || code=$?
+  pid=
+  [ "$code" -eq 0 ] || fail "exit $code, not 0 (stderr: $(head -c 400 "$work/$case.err"))"
+  if [ -n "${1:-}" ]; then
+    [ "$(wc -l < "$work/$case.err")" -eq 1 ] && grep -Eq "$1" "$work/$case.err" ||
+      fail "stderr is not the one line /$1/: $(cat "$work/$case.err")"
+  else
+    [ ! -s "$work/$case.err" ] || fail "stderr: $(head -c 400 "$work/$case.err")"
+  fi
+  grep -q '"kind":"scene"' "$work/$case.jsonl" || fail "the trace holds no scene"
+}
+
+# The game time between two trace records, found by their text.
+between() {
+  awk -v a="$2" -v b="$3" 'index($0, a) && !ta { match($0, /"t":[0-9.]+/); ta = substr($0, RSTART + 4, RLENGTH - 4) }
+    index($0, b) && ta && !tb { match($0, /"t":[0-9.]+/); tb = substr($0, RSTART + 4, RLENGTH - 4) }
+    END { if (ta && tb) printf "%.0f\n", tb - ta; else print "none" }' "$1"
+}
+
+export SDL_AUDIODRIVER=dummy
+reference=$work/reference.jsonl
+"$quilbo" --headless --script "$examples/lose-hard.txt" --trace "$reference" --out "$work/reference" > /dev/null
+
+case=no-audio
+SDL_AUDIODRIVER=no-such-driver start no-audio
+sleep 2
+finish '^quilbo: no audio device, the game runs silent'
+
+start sizes
+sleep 1
+xdotool windowsize "$wid" 1 1
+sleep 1
+xdotool windowsize "$wid" 8000 8000
+sleep 1
+xdotool windowsize "$wid" 645 1100
+sleep 1
+kill -0 "$pid" 2> /dev/null || fail "the game ended when its window was resized"
+finish
+
+# A hard board's countdown, with the process stopped for 4 s in the middle: the stop is no game
+# time, so the board is lost as long after it began as without the stop.
+start stopped --seed 7 --ads fail-load
+sleep 4
+tap 300 532 # Hard
+sleep 1
+tap 300 312 # 6 Tiles Hard
+sleep 3
+kill -STOP "$pid"
+sleep 4
+kill -CONT "$pid"
+sleep 15
+finish
+want=$(between "$reference" '"name":"playGUI"' '"op":"showOverlay","name":"lost"')
+got=$(between "$work/stopped.jsonl" '"name":"playGUI"' '"op":"showOverlay","name":"lost"')
+if [ "$got" = none ] || [ "$want" = none ] || [ $((got - want)) -gt 100 ] || [ $((want - got)) -gt 100 ]; then
+  fail "board to lost took ${got} ms of game time, not ${want}"
+fi
+echo "window_faults: board to lost in ${got} ms of game time with a 4 s stop, ${want} ms headless"
+awk '{ match($0, /"t":[0-9.]+/); t = substr($0, RSTART + 4, RLENGTH - 4) + 0; if (t < last) bad = 1; last = t }
+  END { exit bad }' "$work/stopped.jsonl" || fail "game time went back"
+
+start focus
+sleep 1
+xlogo &
+other=$!
+sleep 1
+xdotool search --sync --name '^xlogo$' windowfocus 2> /dev/null || true
+sleep 1
+xdotool windowfocus "$wid" 2> /dev/null || true
+sleep 1
+kill "$other" 2> /dev/null || true
+wait "$other" 2> /dev/null || true
+tap 300 532 # still takes a click
+sleep 1
+kill -0 "$pid" 2> /dev/null || fail "the game ended when focus went and came back"
+finish
+
+start mid-effect
+sleep 4
+tap 300 532
+sleep 0.1
+finish
+
+start mid-advert --ads manual --ad-delay 0
+sleep 4
+tap 300 532
+sleep 1
+tap 300 312
+sleep 1.5
+finish
+grep -q '"kind":"ad","op":"show"' "$work/mid-advert.jsonl" || fail "no advert was up when the game quit"
+
+start mid-alert
+sleep 4
+xdotool key --window "$wid" Escape
+sleep 0.5
+finish
+grep -q '"op":"alert"' "$work/mid-alert.jsonl" || fail "no alert was up when the game quit"
+
+if command -v strace > /dev/null 2>&1; then
+  case=network
+  strace -f -qq -e trace=socket -o "$work/network.strace" "$quilbo" --seed 3 > "$work/network.out" 2>&1 &
+  pid=$!
+  sleep 4
+  pkill -TERM -P "$pid" 2> /dev/null || true
+  kill -TERM "$pid" 2> /dev/null || true
+  wait "$pid" 2> /dev/null || true
+  pid=
+  if grep -E 'socket\((AF_INET|AF_INET6|PF_INET)' "$work/network.strace"; then fail "the window game opened an internet socket"; fi
+else
+  echo "window_faults: strace is not installed; the network check did not run"
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "window_faults: $failures checks failed"
+  exit 1
+fi
+echo "window_faults: every check passed"
