@@ -88,6 +88,7 @@ void commandLine(const std::uint8_t* data, std::size_t size) {
   }
   if (size > 0) words.push_back(word);
   std::vector<const char*> argv;
+  argv.reserve(words.size());
   for (const std::string& w : words) argv.push_back(w.c_str());
   const launcher::Parsed parsed = launcher::parseCommandLine(static_cast<int>(argv.size()), argv.data());
   if (parsed.options) return;

@@ -17,9 +17,9 @@ namespace {
 constexpr int musicChannel = 1;
 
 // ALSA's own complaints about a machine without a sound card, which it prints line upon line
-// straight to standard error.
-void ignoreAlsa(const char* /*file*/, int /*line*/, const char* /*function*/, int /*err*/, const char* /*fmt*/, ...) {
-}  // NOLINT(cert-dcl50-cpp): the shape ALSA calls
+// straight to standard error. Variadic, as ALSA calls it.
+// NOLINTNEXTLINE(cert-dcl50-cpp)
+void ignoreAlsa(const char* /*file*/, int /*line*/, const char* /*function*/, int /*err*/, const char* /*fmt*/, ...) {}
 
 // The one line said when there is no audio device covers them. ALSA is SDL's to load, and only
 // asked to be quiet when it is on the machine.
