@@ -30,6 +30,13 @@ platform::AdPanelTexts panelTexts() {
           .note = "A little note from the Quilbo team"};
 }
 
+// The request pauses the music only if it is on by then; music switched on in the options while a
+// request is pending must not play under its advert either.
+void holdMusic(platform::App& app) {
+  if (shared(app).sTrackEn && app.audio().isActive(Sound::musicChannel) && !app.audio().isPaused(Sound::musicChannel))
+    app.audio().pause(Sound::musicChannel);
+}
+
 void restoreAfterAdvert(platform::App& app) {
   if (shared(app).sTrackEn) app.audio().resume(Sound::musicChannel);
   applySystemUiMode(app);
@@ -63,8 +70,13 @@ void onAdEvent(platform::App& app, const platform::AdEvent& event) {
       app.ads().setAgeRestricted(true);
       break;
     case AdPhase::loaded:
+      holdMusic(app);
       // Shown at once, over whatever screen is current by now.
       app.ads().show(interstitial);
+      break;
+    case AdPhase::displayed:
+    case AdPhase::playbackBegan:
+      holdMusic(app);  // an advert that waited for another one opens as that one's close resumed the music
       break;
     case AdPhase::closed:
     case AdPhase::playbackEnded:
@@ -74,8 +86,6 @@ void onAdEvent(platform::App& app, const platform::AdEvent& event) {
     case AdPhase::failed:
       restoreAfterAdvert(app);
       break;
-    case AdPhase::displayed:
-    case AdPhase::playbackBegan:
     case AdPhase::clicked:
     case AdPhase::declinedToView:
     case AdPhase::validationSucceeded:

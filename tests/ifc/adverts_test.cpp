@@ -134,6 +134,43 @@ TEST(Adverts, WithTheMusicOnItPausesForTheAdvertAndGoesOnAfter) {
   }
 }
 
+// The request pauses the music only if it is on by then; music switched on in the options while the
+// request is pending must not play under the advert either.
+TEST(Adverts, MusicSwitchedOnWhileTheRequestIsPendingStopsForTheAdvert) {
+  Session s({.ads = AdMode::manual, .adLoadMs = 4000});
+  s.toTitle();
+  enterPlay(s);
+  leavePlay(s);
+  musicOn(s);
+  ASSERT_TRUE(s.app.audio().isActive(1));
+  ASSERT_FALSE(s.app.ads().shown());
+  ASSERT_TRUE(s.runner.runUntil([&] { return s.app.ads().shown(); }));
+  s.runner.step();
+  EXPECT_TRUE(s.app.audio().isPaused(1));
+  const auto from = s.mark();
+  s.app.ads().close();
+  ASSERT_TRUE(s.runner.runUntil([&] { return s.find("ad event closed", from) != nullptr; }));
+  s.runner.step();
+  EXPECT_FALSE(s.app.audio().isPaused(1));
+  EXPECT_EQ(s.count("audio resume 1", from), 1);
+}
+
+// Two requests made with the music on: the second advert waits for the first and opens as the
+// first one's close resumes the music, which must stop again at once.
+TEST(Adverts, AnAdvertThatWaitedForAnotherStillOpensOnSilence) {
+  Session s({.ads = AdMode::manual, .adLoadMs = 8000});
+  s.toTitle();
+  musicOn(s);
+  enterPlay(s);
+  leavePlay(s);
+  enterPlay(s);
+  ASSERT_TRUE(s.runner.runUntil([&] { return s.app.ads().shown() && s.app.ads().waitingCount() > 0; }));
+  s.app.ads().close();
+  s.runner.step(3);
+  ASSERT_TRUE(s.app.ads().shown());
+  EXPECT_TRUE(s.app.audio().isPaused(1));
+}
+
 // What the listener does with each phase, with the music on, on an Android phone.
 struct PhaseRow {
   AdPhase phase;
