@@ -23,7 +23,8 @@ if grep -rlF -- "$key" "$work"; then
 fi
 
 if command -v strace > /dev/null 2>&1; then
-  strace -f -qq -e trace=socket,connect -o "$work/strace" \
+  # LeakSanitizer cannot run under a tracer; the other builds check leaks.
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace -f -qq -e trace=socket,connect -o "$work/strace" \
     "$quilbo" --headless --script "$examples/win-easy.txt" --out "$work/strace-out" > /dev/null 2>&1
   if grep -E 'socket\((AF_INET|AF_INET6)' "$work/strace"; then
     echo "privacy: the headless game opened an internet socket"

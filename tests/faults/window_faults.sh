@@ -155,7 +155,9 @@ grep -q '"op":"alert"' "$work/mid-alert.jsonl" || fail "no alert was up when the
 
 if command -v strace > /dev/null 2>&1; then
   case=network
-  strace -f -qq -e trace=socket -o "$work/network.strace" "$quilbo" --seed 3 > "$work/network.out" 2>&1 &
+  # LeakSanitizer cannot run under a tracer; the cases above check leaks.
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    strace -f -qq -e trace=socket -o "$work/network.strace" "$quilbo" --seed 3 > "$work/network.out" 2>&1 &
   pid=$!
   sleep 4
   pkill -TERM -P "$pid" 2> /dev/null || true
