@@ -4,6 +4,7 @@
   'use strict';
 
   var params = new URLSearchParams(location.search);
+  var scriptMode = params.has('script');
   var canvas = document.getElementById('screen');
   var loading = document.getElementById('loading');
   var message = document.getElementById('message');
@@ -132,13 +133,17 @@
       if (/^[a-z][a-z0-9+.-]*:|^\/\//i.test(path)) {
         script = Promise.reject(new Error('?script= must name a file of this site, not ' + path));
       } else {
-        script = fetchOk(path, 'the script ' + path)
+        // A script that cannot be read ends the run as the driver would, not the page.
+        script = fetch(path)
           .then(function (r) {
-            return r.text();
+            return r.ok ? r.text() : null;
           })
-          .then(function (t) {
-            scriptText = t;
-          });
+          .then(
+            function (t) {
+              scriptText = t;
+            },
+            function () {}
+          );
       }
     }
     var assets = index.then(function (list) {
@@ -148,7 +153,8 @@
       var s = canvasSize();
       // The pictures of the density the screen shows; the others only when a resize asks.
       var twins = Math.min(s[0] / 600, s[1] / 1024) >= 1.5;
-      var wanted = list.images
+      // A script's pictures are one pixel per unit whatever the screen: it needs both.
+      var wanted = scriptMode ? list.images : list.images
         .filter(function (f) {
           return !/@2x\.[^.\/]*$/.test(f);
         })
@@ -371,13 +377,16 @@
       q.finished = true;
       q.exitCode = code;
       q.error = error;
-      if (error) {
-        message.textContent = error;
-        message.hidden = false;
-      }
+      message.textContent = 'The script ' + params.get('script') + ' ended with exit code ' + code +
+        (error ? ': ' + error : '.');
+      message.hidden = false;
     },
     keepScreenshot: function (name) {
-      if (offscreen) outputs.set(name, offscreen.toDataURL('image/png'));
+      if (!offscreen) return;
+      var url = offscreen.toDataURL('image/png');
+      outputs.set(name, url);
+      // The driver writes a bare name with ".png"; either finds it.
+      if (!/\.[^.\/]*$/.test(name)) outputs.set(name + '.png', url);
     },
     keepDump: function (name, json) {
       outputs.set(name, JSON.parse(json));
@@ -621,7 +630,7 @@
     frameRequest = 0;
     var delay = -1;
     // A script runs on virtual time, as fast as the page stays responsive.
-    var until = performance.now() + (q.state === 'script' ? 12 : 0);
+    var until = performance.now() + (scriptMode ? 12 : 0);
     do {
       delay = game._quilbo_tick();
     } while (delay >= 0 && performance.now() < until);
@@ -749,8 +758,8 @@
       function () {
         if (q.state === 'error') return;
         game = window.Module;
-        if (q.state === 'loading' || q.state === 'playing' || q.state === 'script') {
-          listen();
+        if (q.state === 'loading' || q.state === 'playing') {
+          if (!scriptMode) listen();
           scheduling = true;
           wake();
         }

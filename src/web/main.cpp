@@ -2,6 +2,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -11,6 +12,8 @@
 
 #include "config.hpp"
 #include "launcher/dump.hpp"
+#include "launcher/escape.hpp"
+#include "launcher/scriptrun.hpp"
 #include "launcher/trace.hpp"
 #include "main.hpp"
 #include "platform/ads.hpp"
@@ -47,7 +50,16 @@ struct Game {
   bool over = false;
 };
 
+// A `?script=` run: the headless driver's run on virtual time, carried on between the page's
+// frames, its pictures painted on an offscreen canvas.
+struct Run {
+  platform::web::CanvasTextMeasurer measurer;
+  std::ostringstream traceText;
+  std::unique_ptr<launcher::ScriptRun> run;
+};
+
 Game* game = nullptr;
+Run* scripted = nullptr;
 std::string returned;  // what the last call handed the page as a string
 
 int startGame(std::optional<unsigned> seed, bool traced) {
@@ -77,6 +89,68 @@ int startGame(std::optional<unsigned> seed, bool traced) {
   return 0;
 }
 
+bool screenshot(platform::App& app, const std::string& name) {
+  // One pixel per content unit over the visible area, as the headless driver's pictures.
+  const platform::Size visible = app.device().visible();
+  const int w = static_cast<int>(std::lround(visible.width));
+  const int h = static_cast<int>(std::lround(visible.height));
+  if (w <= 0 || h <= 0) return false;
+  platform::web::Renderer renderer(quilbo::config::displayProfile().letterbox);
+  renderer.setOutputSize(w, h);
+  quilboOffscreenBegin(w, h);
+  renderer.paint(platform::drawList(app.stage(), renderer.letterbox()));
+  quilboKeepScreenshot(name.c_str());
+  quilboOffscreenEnd();
+  return true;
+}
+
+int startScript(const std::string& file, std::optional<unsigned> seed) {
+  char* text = quilboScriptText();
+  if (!text) {
+    quilboStarted();
+    quilboFinish(2, (launcher::printable(file) + ": cannot read the script").c_str());
+    return 0;
+  }
+  const std::string script = text;
+  std::free(text);
+  scripted = new Run();
+  Run& r = *scripted;
+  launcher::ScriptHooks hooks;
+  hooks.measurer = &r.measurer;
+  hooks.soundLength = [](const std::string& sound) -> std::optional<double> {
+    const double ms = quilboSoundLength(sound.c_str());
+    if (ms < 0) return std::nullopt;
+    return ms;
+  };
+  hooks.screenshot = [](platform::App& app, const std::string& name, std::string& why) {
+    if (screenshot(app, name)) return true;
+    why = "cannot take the screenshot " + name;
+    return false;
+  };
+  hooks.dump = [](platform::App& app, const std::string& name, std::string&) {
+    quilboKeepDump(name.c_str(), launcher::dumpText(app).c_str());
+    return true;
+  };
+  hooks.trace = &r.traceText;
+  int exitCode = 0;
+  std::string error;
+  r.run = launcher::ScriptRun::start(file, script, seed, "", std::move(hooks), exitCode, error);
+  quilboStarted();
+  if (!r.run) quilboFinish(exitCode, error.c_str());
+  return 0;
+}
+
+// Frames of a script per call: small enough that the page stays responsive between calls.
+constexpr int scriptFramesPerCall = 30;
+
+double scriptTick() {
+  Run& r = *scripted;
+  if (!r.run) return -1;
+  if (r.run->advance(scriptFramesPerCall)) return 0;
+  quilboFinish(r.run->exitCode(), r.run->error().c_str());
+  return -1;
+}
+
 }  // namespace
 
 extern "C" {
@@ -85,6 +159,7 @@ extern "C" {
 // frame is due, negated and less one when the game has ended; 0 asks for the next animation
 // frame straight away (a picture was painted, so more probably follow).
 EMSCRIPTEN_KEEPALIVE double quilbo_tick() {
+  if (scripted) return scriptTick();
   if (!game || game->over) return -1;
   Game& g = *game;
   if (!g.loop->iterate()) {
@@ -123,13 +198,14 @@ EMSCRIPTEN_KEEPALIVE void quilbo_repaint() {
 }
 
 EMSCRIPTEN_KEEPALIVE const char* quilbo_trace() {
-  returned = game ? game->traceText.str() : std::string();
+  returned = game ? game->traceText.str() : scripted ? scripted->traceText.str() : std::string();
   return returned.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* quilbo_dump() {
-  returned = game ? launcher::dumpTree(*game->app).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-                  : std::string("null");
+  platform::App* app = game ? game->app.get() : scripted && scripted->run ? &scripted->run->app() : nullptr;
+  returned = app ? launcher::dumpTree(*app).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+                 : std::string("null");
   return returned.c_str();
 }
 
@@ -146,11 +222,6 @@ EMSCRIPTEN_KEEPALIVE double* quilbo_to_page(double x, double y) {
   return out;
 }
 
-EMSCRIPTEN_KEEPALIVE const char* quilbo_output(const char* name) {
-  (void)name;
-  return nullptr;
-}
-
 }  // extern "C"
 
 int main() {
@@ -162,10 +233,7 @@ int main() {
       return 0;
     }
   }
-  if (query("script")) {
-    quilboFail("?script= runs are not available in this build yet");
-    return 0;
-  }
+  if (auto script = query("script")) return startScript(*script, seed);
   const auto trace = query("trace");
   return startGame(seed, trace && *trace == "1");
 }

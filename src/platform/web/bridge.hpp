@@ -48,6 +48,8 @@ char* quilboScriptText();
 void quilboStarted();
 void quilboGoodbye();
 void quilboFail(const char* message);
+// A `?script=` run ended with the headless driver's exit code and message.
+void quilboFinish(int exitCode, const char* error);
 // Writes a message to the browser's console (level 0 log, 1 warning, 2 error).
 void quilboConsole(int level, const char* message);
 // Keeps a `screenshot NAME` (the offscreen picture just painted) / `dump NAME` (JSON) of a run.

@@ -62,6 +62,7 @@ mergeInto(LibraryManager.library, {
   quilboStarted: function () { QuilboPage.started(); },
   quilboGoodbye: function () { QuilboPage.goodbye(); },
   quilboFail: function (message) { QuilboPage.fail(UTF8ToString(message)); },
+  quilboFinish: function (code, error) { QuilboPage.finish(code, UTF8ToString(error)); },
   quilboConsole: function (level, message) { QuilboPage.console(level, UTF8ToString(message)); },
   quilboKeepScreenshot: function (name) { QuilboPage.keepScreenshot(UTF8ToString(name)); },
   quilboKeepDump: function (name, json) { QuilboPage.keepDump(UTF8ToString(name), UTF8ToString(json)); },
