@@ -1,6 +1,4 @@
 // The page's entry point: the game with the web backend, driven by the browser's frames.
-#include <emscripten.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -158,7 +156,7 @@ extern "C" {
 // One pass of the loop, from an animation frame or a timeout. Returns the ms until the next
 // frame is due, negated and less one when the game has ended; 0 asks for the next animation
 // frame straight away (a picture was painted, so more probably follow).
-EMSCRIPTEN_KEEPALIVE double quilbo_tick() {
+double quilbo_tick() {
   if (scripted) return scriptTick();
   if (!game || game->over) return -1;
   Game& g = *game;
@@ -173,7 +171,7 @@ EMSCRIPTEN_KEEPALIVE double quilbo_tick() {
 }
 
 // A pointer at canvas device pixels: phase 0 down, 1 move, 2 up, 3 cancelled.
-EMSCRIPTEN_KEEPALIVE void quilbo_pointer(int phase, int id, double x, double y) {
+void quilbo_pointer(int phase, int id, double x, double y) {
   if (!game) return;
   static const platform::TouchPhase phases[] = {platform::TouchPhase::began, platform::TouchPhase::moved,
                                                 platform::TouchPhase::ended, platform::TouchPhase::cancelled};
@@ -181,28 +179,28 @@ EMSCRIPTEN_KEEPALIVE void quilbo_pointer(int phase, int id, double x, double y) 
   game->host->pointer(phases[phase], id, x, y);
 }
 
-EMSCRIPTEN_KEEPALIVE void quilbo_key(int down) {
+void quilbo_key(int down) {
   if (game) game->host->back(down != 0);
 }
 
-EMSCRIPTEN_KEEPALIVE void quilbo_resized() {
+void quilbo_resized() {
   if (game) game->host->resized();
 }
 
-EMSCRIPTEN_KEEPALIVE void quilbo_visibility(int visible) {
+void quilbo_visibility(int visible) {
   if (game) game->host->visible(visible != 0);
 }
 
-EMSCRIPTEN_KEEPALIVE void quilbo_repaint() {
+void quilbo_repaint() {
   if (game) game->host->repaint();
 }
 
-EMSCRIPTEN_KEEPALIVE const char* quilbo_trace() {
+const char* quilbo_trace() {
   returned = game ? game->traceText.str() : scripted ? scripted->traceText.str() : std::string();
   return returned.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE const char* quilbo_dump() {
+const char* quilbo_dump() {
   platform::App* app = game ? game->app.get() : scripted && scripted->run ? &scripted->run->app() : nullptr;
   returned = app ? launcher::dumpTree(*app).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
                  : std::string("null");
@@ -210,7 +208,7 @@ EMSCRIPTEN_KEEPALIVE const char* quilbo_dump() {
 }
 
 // A content point in canvas device pixels.
-EMSCRIPTEN_KEEPALIVE double* quilbo_to_page(double x, double y) {
+double* quilbo_to_page(double x, double y) {
   static double out[2];
   out[0] = x;
   out[1] = y;

@@ -10,6 +10,7 @@ function quilboPageString(text) {
 mergeInto(LibraryManager.library, {
   $quilboPageString: quilboPageString,
 
+  quilboNow: function () { return performance.now(); },
   quilboCanvasSize: function (out) {
     var s = QuilboPage.canvasSize();
     HEAPF64[out >> 3] = s[0];
