@@ -206,16 +206,32 @@
     return px + 'px ' + (family ? '"' + family + '", ' : '') + 'sans-serif';
   }
 
+  // The font's own ascent and descent per pixel of size, measured once at a size where the
+  // canvas's whole-pixel rounding no longer shows.
+  var fontRatios = new Map();
+  function ratiosOf(font) {
+    var r = fontRatios.get(font);
+    if (r) return r;
+    measureCtx.font = fontCss(font, 10000);
+    var t = measureCtx.measureText('x');
+    r = [t.fontBoundingBoxAscent / 10000, t.fontBoundingBoxDescent / 10000];
+    fontRatios.set(font, r);
+    return r;
+  }
+
+  // One line's width, line height and ascent in whole pixels, as the desktop's font library gives
+  // them: glyph advances rounded one by one to the pixel grid, the line as high as ascent and
+  // descent together, rounded up.
   var textSizes = new Map();
   function textMetrics(font, px, text) {
     var key = font + '\u0000' + px + '\u0000' + text;
     var m = textSizes.get(key);
     if (m) return m;
+    var r = ratiosOf(font);
     measureCtx.font = fontCss(font, px);
-    var t = measureCtx.measureText(text);
-    var ascent = Math.ceil(t.fontBoundingBoxAscent);
-    var height = ascent + Math.ceil(t.fontBoundingBoxDescent);
-    m = [text ? Math.round(t.width) : 0, height, ascent];
+    var width = 0;
+    for (var ch of text) width += Math.round(measureCtx.measureText(ch).width);
+    m = [width, Math.ceil((r[0] + r[1]) * px - 1e-7), Math.ceil(r[0] * px - 1e-7)];
     if (textSizes.size > 4000) textSizes.clear();
     textSizes.set(key, m);
     return m;
