@@ -654,13 +654,15 @@
       stopScheduling();
       return;
     }
-    // Nothing to show soon: no frames are asked for until the next one is due, or input comes.
-    if (delay < 12) frameRequest = requestAnimationFrame(onFrame);
+    if (document.hidden && !scriptMode) return; // coming back wakes it
+    // While pictures change, passes keep to the display's frames; at rest the browser is asked
+    // for no frames at all, only woken when the next game frame is due or input comes.
+    if (delay === 0) frameRequest = requestAnimationFrame(onFrame);
     else
       timer = setTimeout(function () {
         timer = 0;
-        wake();
-      }, delay - 8);
+        onFrame();
+      }, delay);
   }
 
   // ---- Input ----------------------------------------------------------------------------------
