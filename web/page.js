@@ -428,6 +428,14 @@
     var channels = new Map(); // channel -> what plays there
     var music = null; // {element, gain}
     var musicChannel = 1;
+    var pendingMusic = null; // the music asked for before the context ran
+
+    function startPendingMusic() {
+      if (!pendingMusic || !running() || document.hidden) return;
+      var m = pendingMusic;
+      pendingMusic = null;
+      if (!m.paused) playMusic(musicChannel, m.file, m.loops, m.fadeMs);
+    }
 
     if (AC) {
       try {
@@ -436,12 +444,22 @@
         // Headroom, so that two sounds at full scale together do not clip.
         master.gain.value = 0.6;
         master.connect(ac.destination);
+        ac.addEventListener('statechange', function () {
+          startPendingMusic();
+        });
       } catch (e) {
         console.warn('no Web Audio, the game plays silent: ' + e.message);
         ac = null;
       }
     }
-    q.audio = { context: ac, master: master };
+    // For tests and bug reports: the graph's ends, and the music's element once there is one.
+    q.audio = {
+      context: ac,
+      master: master,
+      music: function () {
+        return music ? music.element : null;
+      },
+    };
 
     function mp3(file) {
       return 'assets/' + file.replace(/\.wav$/i, '.mp3');
@@ -560,7 +578,15 @@
       // no channel is free.
       play: function (channel, id, loops, fadeMs) {
         var s = sounds.get(id);
-        if (!s || !running()) return;
+        if (!s) return;
+        if (!running()) {
+          // The music that loops without end waits for the first touch rather than never
+          // playing; everything else asked for meanwhile is dropped.
+          if (ac && s.stream && channel === musicChannel && loops < 0)
+            pendingMusic = { file: s.file, loops: loops, fadeMs: fadeMs, paused: false };
+          return;
+        }
+        if (channel === musicChannel) pendingMusic = null;
         stop(channel);
         if (s.stream && channel === musicChannel) {
           playMusic(channel, s.file, loops, fadeMs);
@@ -575,6 +601,7 @@
         startEffect(channel, c, 0);
       },
       pause: function (channel) {
+        if (channel === musicChannel && pendingMusic) pendingMusic.paused = true;
         var c = channels.get(channel);
         if (!c || c.paused !== null && c.paused !== undefined) return;
         if (c.music) {
@@ -589,6 +616,7 @@
         c.source = null;
       },
       resume: function (channel) {
+        if (channel === musicChannel && pendingMusic) pendingMusic.paused = false;
         var c = channels.get(channel);
         if (!c || c.paused === null || c.paused === undefined) return;
         var at = c.paused;
@@ -618,7 +646,10 @@
         }
       },
       show: function () {
-        if (ac && ac.wasRunning) ac.resume().catch(function () {});
+        if (ac && ac.wasRunning) {
+          ac.wasRunning = false;
+          ac.resume().catch(function () {});
+        }
       },
     };
   })();
