@@ -193,11 +193,10 @@
     return 'rgb(' + r + ',' + g + ',' + b + ')';
   }
 
-  // Filled rectangles land on whole pixels, as the desktop's renderer fills them.
+  // Every rectangle lands on whole pixels as the desktop's renderer puts it: its corner and its
+  // size each cut to whole pixels, so pictures match the desktop's pixel for pixel in place.
   function snap(x, y, w, h) {
-    var x0 = Math.round(x);
-    var y0 = Math.round(y);
-    return [x0, y0, Math.round(x + w) - x0, Math.round(y + h) - y0];
+    return [Math.trunc(x), Math.trunc(y), Math.trunc(w), Math.trunc(h)];
   }
 
   function fontCss(font, px) {
@@ -289,7 +288,7 @@
     gradient: function (x, y, w, h, r0, g0, b0, r1, g1, b1, a) {
       var c = target;
       var s = snap(x, y, w, h);
-      var gradient = c.createLinearGradient(0, y, 0, y + h);
+      var gradient = c.createLinearGradient(0, s[1], 0, s[1] + s[3]);
       gradient.addColorStop(0, rgb(r0, g0, b0));
       gradient.addColorStop(1, rgb(r1, g1, b1));
       c.globalAlpha = a;
@@ -314,6 +313,12 @@
       if (img === null) return false;
       if (!img || w <= 0 || h <= 0) return true; // loading: painted again once it is in
       var c = target;
+      var r = snap(x, y, w, h);
+      x = r[0];
+      y = r[1];
+      w = r[2];
+      h = r[3];
+      if (w <= 0 || h <= 0) return true;
       c.globalAlpha = a;
       c.setTransform(fx ? -1 : 1, 0, 0, fy ? -1 : 1, fx ? 2 * x + w : 0, fy ? 2 * y + h : 0);
       var e = images.get(path);
@@ -332,6 +337,12 @@
     text: function (font, px, text, x, y, w, h, fx, fy, r, g, b, a) {
       var m = textMetrics(font, px, text);
       var c = target;
+      var box = snap(x, y, w, h);
+      x = box[0];
+      y = box[1];
+      w = box[2];
+      h = box[3];
+      if (w <= 0 || h <= 0) return;
       var sx = w / m[0];
       var sy = h / m[1];
       c.globalAlpha = a;
