@@ -218,6 +218,19 @@
     return r;
   }
 
+  var advances = new Map();
+  function advance(font, px, ch) {
+    var key = font + '\u0000' + px + '\u0000' + ch;
+    var a = advances.get(key);
+    if (a === undefined) {
+      measureCtx.font = fontCss(font, px);
+      a = Math.round(measureCtx.measureText(ch).width);
+      if (advances.size > 20000) advances.clear();
+      advances.set(key, a);
+    }
+    return a;
+  }
+
   // One line's width, line height and ascent in whole pixels, as the desktop's font library gives
   // them: glyph advances rounded one by one to the pixel grid, the line as high as ascent and
   // descent together, rounded up.
@@ -229,7 +242,7 @@
     var r = ratiosOf(font);
     measureCtx.font = fontCss(font, px);
     var width = 0;
-    for (var ch of text) width += Math.round(measureCtx.measureText(ch).width);
+    for (var ch of text) width += advance(font, px, ch);
     m = [width, Math.ceil((r[0] + r[1]) * px - 1e-7), Math.ceil(r[0] * px - 1e-7)];
     if (textSizes.size > 4000) textSizes.clear();
     textSizes.set(key, m);
@@ -351,7 +364,12 @@
       c.textAlign = 'left';
       c.textBaseline = 'alphabetic';
       c.setTransform(fx ? -sx : sx, 0, 0, fy ? -sy : sy, fx ? x + w : x, fy ? y + h : y);
-      c.fillText(text, 0, m[2]);
+      // Glyph by glyph at the whole-pixel advances the line was measured with.
+      var pen = 0;
+      for (var ch of text) {
+        c.fillText(ch, pen, m[2]);
+        pen += advance(font, px, ch);
+      }
       c.setTransform(1, 0, 0, 1, 0, 0);
     },
 
