@@ -189,6 +189,11 @@
   var target = ctx;
   var offscreen = null;
 
+  // Alpha in the desktop's steps of 1/255.
+  function alpha8(a) {
+    return Math.round(Math.min(1, Math.max(0, a)) * 255) / 255;
+  }
+
   function rgb(r, g, b) {
     return 'rgb(' + r + ',' + g + ',' + b + ')';
   }
@@ -294,7 +299,7 @@
     fill: function (x, y, w, h, r, g, b, a) {
       var c = target;
       var s = snap(x, y, w, h);
-      c.globalAlpha = a;
+      c.globalAlpha = alpha8(a);
       c.fillStyle = rgb(r, g, b);
       c.fillRect(s[0], s[1], s[2], s[3]);
     },
@@ -304,7 +309,7 @@
       var gradient = c.createLinearGradient(0, s[1], 0, s[1] + s[3]);
       gradient.addColorStop(0, rgb(r0, g0, b0));
       gradient.addColorStop(1, rgb(r1, g1, b1));
-      c.globalAlpha = a;
+      c.globalAlpha = alpha8(a);
       c.fillStyle = gradient;
       c.fillRect(s[0], s[1], s[2], s[3]);
     },
@@ -332,7 +337,7 @@
       w = r[2];
       h = r[3];
       if (w <= 0 || h <= 0) return true;
-      c.globalAlpha = a;
+      c.globalAlpha = alpha8(a);
       c.setTransform(fx ? -1 : 1, 0, 0, fy ? -1 : 1, fx ? 2 * x + w : 0, fy ? 2 * y + h : 0);
       var e = images.get(path);
       if (sw < 0) {
@@ -358,7 +363,7 @@
       if (w <= 0 || h <= 0) return;
       var sx = w / m[0];
       var sy = h / m[1];
-      c.globalAlpha = a;
+      c.globalAlpha = alpha8(a);
       c.fillStyle = rgb(r, g, b);
       c.font = fontCss(font, px);
       c.textAlign = 'left';
@@ -404,7 +409,10 @@
     },
     started: function () {
       loading.hidden = true;
-      if (q.state === 'loading') q.state = 'playing';
+      if (scriptMode) {
+        message.textContent = 'Running the script ' + params.get('script') + '…';
+        message.hidden = false;
+      }
     },
     goodbye: function () {
       q.state = 'goodbye';
@@ -710,6 +718,7 @@
     do {
       delay = game._quilbo_tick();
     } while (delay >= 0 && performance.now() < until);
+    if (q.state === 'loading') q.state = 'playing'; // the first frame ran
     if (delay < 0) {
       stopScheduling();
       return;
