@@ -826,6 +826,10 @@
 
   // ---- Start ----------------------------------------------------------------------------------
   var assetsIn = loadAssets();
+  // Said at once, whether or not the game's code is in yet; then main never runs.
+  assetsIn.catch(function (e) {
+    fail('Quilbo cannot start: ' + e.message + '. Check the connection and reload the page.');
+  });
   window.Module = {
     canvas: canvas,
     preRun: [
@@ -833,11 +837,9 @@
         addRunDependency('quilbo-assets');
         assetsIn.then(
           function () {
-            removeRunDependency('quilbo-assets');
+            if (q.state !== 'error') removeRunDependency('quilbo-assets');
           },
-          function (e) {
-            fail('Quilbo cannot start: ' + e.message + '. Check the connection and reload the page.');
-          }
+          function () {}
         );
       },
     ],
