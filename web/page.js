@@ -769,6 +769,12 @@
       if (!down.delete(e.pointerId)) return;
       pointer(3, e);
     });
+    // A pointer the canvas lost without an up (the window lost focus, the browser took it) is
+    // a cancelled touch, so no press is left half done.
+    canvas.addEventListener('lostpointercapture', function (e) {
+      if (!down.delete(e.pointerId)) return;
+      pointer(3, e);
+    });
     canvas.addEventListener('contextmenu', function (e) {
       e.preventDefault();
     });
