@@ -218,7 +218,25 @@
     if (r) return r;
     measureCtx.font = fontCss(font, 10000);
     var t = measureCtx.measureText('x');
-    r = [t.fontBoundingBoxAscent / 10000, t.fontBoundingBoxDescent / 10000];
+    if (typeof t.fontBoundingBoxAscent === 'number') {
+      r = [t.fontBoundingBoxAscent / 10000, t.fontBoundingBoxDescent / 10000];
+    } else {
+      // Browsers without the font's box in canvas metrics: the page lays a line out, and its
+      // baseline shows where an empty inline block sits.
+      var line = document.createElement('div');
+      line.style.cssText = 'position:absolute;visibility:hidden;white-space:nowrap;line-height:normal;font:' +
+        fontCss(font, 1000);
+      var text = document.createElement('span');
+      text.textContent = 'x';
+      var mark = document.createElement('span');
+      mark.style.cssText = 'display:inline-block;width:1px;height:0';
+      line.appendChild(text);
+      line.appendChild(mark);
+      document.body.appendChild(line);
+      var ascent = mark.offsetTop - text.offsetTop;
+      r = [ascent / 1000, (text.offsetHeight - ascent) / 1000];
+      document.body.removeChild(line);
+    }
     fontRatios.set(font, r);
     return r;
   }
