@@ -1,5 +1,6 @@
 #include "launcher/driver.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -27,19 +28,37 @@ std::string pickAssetDir(const std::vector<std::string>& places, std::ostream* e
   return places.empty() ? "assets" : places.back();
 }
 
-std::string assetDir(const char* argv0, std::ostream* err) {
+namespace {
+
+// The program's own file: /proc/self/exe, so a program found through PATH is placed right too.
+std::filesystem::path programFile(const char* argv0) {
   namespace fs = std::filesystem;
-  std::vector<std::string> places;
   std::error_code ec;
-  // An installed game keeps its assets beside the program.
-  if (argv0) {
-    fs::path beside = fs::absolute(argv0, ec).parent_path() / "assets";
-    if (!ec) places.push_back(beside.string());
-  }
-#ifdef QUILBO_ASSET_DIR
-  places.emplace_back(QUILBO_ASSET_DIR);
-#else
-  places.emplace_back("assets");
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) return self;
+  if (!argv0) return {};
+  self = fs::absolute(argv0, ec);
+  return ec ? fs::path() : self;
+}
+
+bool within(const std::filesystem::path& folder, const std::filesystem::path& file) {
+  std::error_code ec;
+  const auto f = std::filesystem::weakly_canonical(folder, ec);
+  const auto p = std::filesystem::weakly_canonical(file, ec);
+  auto [a, b] = std::mismatch(f.begin(), f.end(), p.begin(), p.end());
+  return !f.empty() && a == f.end();
+}
+
+}  // namespace
+
+std::string assetDir(const char* argv0, std::ostream* err) {
+  std::vector<std::string> places;
+  const std::filesystem::path program = programFile(argv0);
+  // Installed: <prefix>/bin/quilbo with its assets in <prefix>/share/quilbo.
+  if (!program.empty()) places.push_back((program.parent_path().parent_path() / "share" / "quilbo").string());
+#if defined(QUILBO_ASSET_DIR) && defined(QUILBO_BUILD_DIR)
+  // A program in its build tree plays with the tree's assets, wherever it is started from.
+  if (program.empty() || within(QUILBO_BUILD_DIR, program)) places.emplace_back(QUILBO_ASSET_DIR);
 #endif
   return pickAssetDir(places, err);
 }
