@@ -1,0 +1,195 @@
+#include "platform/web/renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/web/bridge.hpp"
+
+namespace platform::web {
+
+namespace {
+
+int channel(double v) { return static_cast<int>(std::clamp(std::lround(v), 0L, 255L)); }
+
+// Maps a command's own space to output pixels: out = t + s * local.
+struct Transform {
+  double sx = 1;
+  double sy = 1;
+  double tx = 0;
+  double ty = 0;
+};
+
+// A rectangle of the object's own space in output pixels, with its flips.
+struct Placed {
+  double x = 0;
+  double y = 0;
+  double w = 0;
+  double h = 0;
+  bool flipX = false;
+  bool flipY = false;
+};
+
+Placed place(const Transform& t, double x0, double y0, double x1, double y1) {
+  const double ax = t.tx + t.sx * x0;
+  const double bx = t.tx + t.sx * x1;
+  const double ay = t.ty + t.sy * y0;
+  const double by = t.ty + t.sy * y1;
+  return {std::min(ax, bx), std::min(ay, by), std::abs(bx - ax), std::abs(by - ay), t.sx < 0, t.sy < 0};
+}
+
+void fill(double x, double y, double w, double h, const Color& c, double alpha) {
+  quilboFill(x, y, w, h, channel(c.r), channel(c.g), channel(c.b), alpha);
+}
+
+void fill(const Placed& p, const Color& c, double alpha) { fill(p.x, p.y, p.w, p.h, c, alpha); }
+
+bool sameBounds(const Bounds& a, const Bounds& b) {
+  return a.xMin == b.xMin && a.yMin == b.yMin && a.xMax == b.xMax && a.yMax == b.yMax;
+}
+
+void fillRect(const DrawCommand& c, const Transform& t) {
+  const Placed p = place(t, c.rect.xMin, c.rect.yMin, c.rect.xMax, c.rect.yMax);
+  if (c.fill.isGradient()) {
+    const Color& a = c.fill.top;
+    const Color& b = *c.fill.bottom;
+    // A flipped rectangle shows its gradient upside down, as the desktop's stretched texture does.
+    const bool up = p.flipY;
+    const Color& top = up ? b : a;
+    const Color& bottom = up ? a : b;
+    quilboGradient(p.x, p.y, p.w, p.h, channel(top.r), channel(top.g), channel(top.b), channel(bottom.r),
+                   channel(bottom.g), channel(bottom.b), c.alpha);
+  } else {
+    fill(p, c.fill.top, c.alpha);
+  }
+}
+
+void strokeRect(const DrawCommand& c, const Transform& t) {
+  const Bounds& r = c.rect;
+  // The outline straddles the edge, half inside and half outside.
+  const double sw = c.strokeWidth / 2;
+  const Placed o = place(t, r.xMin - sw, r.yMin - sw, r.xMax + sw, r.yMax + sw);
+  const Placed i = place(t, r.xMin + sw, r.yMin + sw, r.xMax - sw, r.yMax - sw);
+  if (i.w <= 0 || i.h <= 0 || r.width() <= 2 * sw || r.height() <= 2 * sw) {
+    fill(o, c.color, c.alpha);
+    return;
+  }
+  fill(o.x, o.y, o.w, i.y - o.y, c.color, c.alpha);
+  fill(o.x, i.y + i.h, o.w, o.y + o.h - (i.y + i.h), c.color, c.alpha);
+  fill(o.x, i.y, i.x - o.x, i.h, c.color, c.alpha);
+  fill(i.x + i.w, i.y, o.x + o.w - (i.x + i.w), i.h, c.color, c.alpha);
+}
+
+bool drawPicture(const std::string& file, double sx, double sy, double sw, double sh, const Placed& p,
+                 double alpha) {
+  return quilboImage(file.c_str(), sx, sy, sw, sh, p.x, p.y, p.w, p.h, p.flipX, p.flipY, alpha) != 0;
+}
+
+int textPixelSize(const DrawCommand& text, const Transform& t) {
+  return std::max(1, static_cast<int>(std::lround(text.size * std::abs(t.sy))));
+}
+
+void drawText(const DrawCommand& c, const Transform& t) {
+  const int pixelSize = textPixelSize(c, t);
+  double size[2] = {0, 0};
+  quilboTextSize(c.font.c_str(), pixelSize, c.text.c_str(), size);
+  if (size[0] <= 0 || size[1] <= 0) return;
+  // The line's size in the text's own units.
+  const double k = c.size / pixelSize;
+  const double w = size[0] * k;
+  const double h = size[1] * k;
+  const double x0 = c.align == TextAlign::left ? 0 : c.align == TextAlign::right ? -w : -w / 2;
+  const Placed p = place(t, x0 + c.dx, -h / 2 + c.dy, x0 + c.dx + w, h / 2 + c.dy);
+  quilboText(c.font.c_str(), pixelSize, c.text.c_str(), p.x, p.y, p.w, p.h, p.flipX, p.flipY, channel(c.color.r),
+             channel(c.color.g), channel(c.color.b), c.alpha);
+}
+
+}  // namespace
+
+void Renderer::setOutputSize(double width, double height) {
+  width_ = width;
+  height_ = height;
+  twins_.clear();
+}
+
+platform::Letterbox Renderer::shows() const {
+  return kept_ ? platform::Letterbox{*kept_, settings_.border} : letterboxOf(width_, height_, settings_);
+}
+
+platform::Letterbox Renderer::letterbox() const { return {mapping().visible, settings_.border}; }
+
+std::string Renderer::imagePath(const std::string& file) const {
+  if (mapping().scale < imageTwinFromPixelsPerUnit) return file;
+  const std::string twin = twinName(file);
+  auto it = twins_.find(twin);
+  if (it == twins_.end()) it = twins_.emplace(twin, quilboImageExists(twin.c_str()) != 0).first;
+  return it->second ? twin : file;
+}
+
+void Renderer::paint(const DrawCommand& c, const sdl::Letterbox& box) {
+  const Transform t{box.scale * c.transform.sx, box.scale * c.transform.sy,
+                    box.offsetX + box.scale * c.transform.tx, box.offsetY + box.scale * c.transform.ty};
+  switch (c.op) {
+    case DrawOp::fillRect:
+      fillRect(c, t);
+      return;
+    case DrawOp::strokeRect:
+      strokeRect(c, t);
+      return;
+    case DrawOp::image: {
+      const Placed p = place(t, c.rect.xMin, c.rect.yMin, c.rect.xMax, c.rect.yMax);
+      if (!drawPicture(imagePath(c.file), 0, 0, -1, -1, p, c.alpha)) fill(p, placeholderColor, c.alpha);
+      return;
+    }
+    case DrawOp::sprite: {
+      const std::string file = imagePath(c.file);
+      double size[2] = {0, 0};
+      quilboImageSize(file.c_str(), size);
+      if (size[0] < 0 || !c.frame) {
+        fill(place(t, c.bounds.xMin, c.bounds.yMin, c.bounds.xMax, c.bounds.yMax), placeholderColor, c.alpha);
+        return;
+      }
+      if (size[0] == 0) return;  // still loading; the page repaints once it is in
+      const SheetFrame& f = *c.frame;
+      // A twin sheet has more pixels than the sheet's own coordinates count.
+      const double kx = c.sheetWidth > 0 ? size[0] / c.sheetWidth : 1;
+      const double ky = c.sheetHeight > 0 ? size[1] / c.sheetHeight : 1;
+      drawPicture(file, std::lround(f.x * kx), std::lround(f.y * ky), std::lround(f.width * kx),
+                  std::lround(f.height * ky), place(t, c.rect.xMin, c.rect.yMin, c.rect.xMax, c.rect.yMax), c.alpha);
+      return;
+    }
+    case DrawOp::text:
+      drawText(c, t);
+      return;
+  }
+}
+
+void Renderer::paint(const DrawList& list) {
+  const sdl::Letterbox box = sdl::Letterbox::fit(width_, height_, list.letterbox);
+  const Color& border = list.letterbox.border;
+  const double vx = std::lround(box.left());
+  const double vy = std::lround(box.top());
+  const double vw = std::lround(box.width());
+  const double vh = std::lround(box.height());
+  quilboPaintBegin(channel(border.r), channel(border.g), channel(border.b), vx, vy, vw, vh);
+  // Commands clip to the visible area, which is set already; any other clip is set as it comes.
+  const Bounds area = list.letterbox.area();
+  Bounds clip = area;
+  for (const DrawCommand& c : list.commands) {
+    if (!sameBounds(c.clip, clip)) {
+      clip = c.clip;
+      if (sameBounds(clip, area)) {
+        quilboClip(vx, vy, vw, vh);
+      } else {
+        const Point a = box.toOutput(clip.xMin, clip.yMin);
+        const Point b = box.toOutput(clip.xMax, clip.yMax);
+        const double x = std::lround(a.x);
+        const double y = std::lround(a.y);
+        quilboClip(x, y, std::lround(b.x) - x, std::lround(b.y) - y);
+      }
+    }
+    paint(c, box);
+  }
+  quilboPaintEnd();
+}
+
+}  // namespace platform::web

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/drawlist.hpp"
+#include "platform/sdl/letterbox.hpp"
+
+namespace platform::web {
+
+// What a missing or unreadable image is drawn as, as on the desktop.
+constexpr Color placeholderColor{255, 0, 255};
+
+// Paints draw lists on the page's canvas, letterboxed into its whole backing store, the way the
+// desktop renderer paints them into a window: the same placing, clipping, flips and twins.
+class Renderer {
+ public:
+  explicit Renderer(LetterboxSettings settings) : settings_(settings) {}
+
+  // The output's size in device pixels; called when the canvas changes size.
+  void setOutputSize(double width, double height);
+  void paint(const DrawList& list);
+
+  // What the output shows of the content plane at its current size, to build a list for.
+  platform::Letterbox letterbox() const;
+  // From now on the output shows the part of the content plane it shows now, whatever size it
+  // takes later, so nothing laid out for the first screen's edges leaves the screen.
+  void keepVisibleArea() { kept_ = shows().visible; }
+  // Content units to output pixels at the current size.
+  sdl::Letterbox mapping() const { return sdl::Letterbox::fit(width_, height_, shows()); }
+  // The "@2x" twin of `file` from 1.5 output pixels per content unit when the site has it.
+  std::string imagePath(const std::string& file) const;
+  double outputWidth() const { return width_; }
+  double outputHeight() const { return height_; }
+
+ private:
+  platform::Letterbox shows() const;
+  void paint(const DrawCommand& c, const sdl::Letterbox& box);
+  LetterboxSettings settings_;
+  std::optional<Size> kept_;
+  double width_ = contentWidth;
+  double height_ = contentHeight;
+  mutable std::map<std::string, bool> twins_;
+};
+
+}  // namespace platform::web

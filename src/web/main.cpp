@@ -1,0 +1,171 @@
+// The page's entry point: the game with the web backend, driven by the browser's frames.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "config.hpp"
+#include "launcher/dump.hpp"
+#include "launcher/trace.hpp"
+#include "main.hpp"
+#include "platform/ads.hpp"
+#include "platform/loop.hpp"
+#include "platform/web/bridge.hpp"
+#include "platform/web/page.hpp"
+
+namespace {
+
+std::optional<std::string> query(const char* name) {
+  char* value = quilboQuery(name);
+  if (!value) return std::nullopt;
+  std::string text = value;
+  std::free(value);
+  return text;
+}
+
+std::optional<unsigned> parseSeed(const std::string& text) {
+  if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  const unsigned long long value = std::stoull(text);
+  if (value > 0xffffffffULL) return std::nullopt;
+  return static_cast<unsigned>(value);
+}
+
+// Everything one game in the page needs, made once by main.
+struct Game {
+  std::unique_ptr<platform::web::Backend> backend;
+  std::unique_ptr<platform::App> app;
+  std::unique_ptr<platform::web::Host> host;
+  std::unique_ptr<platform::Loop> loop;
+  std::ostringstream traceText;
+  std::unique_ptr<launcher::Trace> trace;
+  bool over = false;
+};
+
+Game* game = nullptr;
+std::string returned;  // what the last call handed the page as a string
+
+int startGame(std::optional<unsigned> seed, bool traced) {
+  const auto& display = quilbo::config::displayProfile();
+  const long long calendar = seed ? static_cast<long long>(*seed) : static_cast<long long>(std::time(nullptr));
+  game = new Game();
+  Game& g = *game;
+  g.backend = std::make_unique<platform::web::Backend>(display.letterbox, calendar);
+  platform::web::Renderer& renderer = g.backend->renderer();
+  platform::web::fitCanvas(renderer);
+  const platform::DeviceProfile profile = platform::web::pageProfile(renderer);
+  // The screen edges, and the area shown, are the page's first size for the whole game.
+  renderer.keepVisibleArea();
+  g.app = std::make_unique<platform::App>(*g.backend, profile);
+  g.app->stage().setTextMeasurer(&g.backend->textMeasurer());
+  if (traced) {
+    g.trace = std::make_unique<launcher::Trace>(g.traceText);
+    g.trace->attach(*g.app);
+  }
+  // The same offline house advert as the desktop, with its defaults.
+  g.app->ads().setMode(platform::AdMode::automatic);
+  g.app->ads().setLoadDelay(1000);
+  quilbo::startup(*g.app);
+  g.host = std::make_unique<platform::web::Host>(renderer);
+  g.loop = std::make_unique<platform::Loop>(*g.app, *g.host);
+  quilboStarted();
+  return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+// One pass of the loop, from an animation frame or a timeout. Returns the ms until the next
+// frame is due, negated and less one when the game has ended; 0 asks for the next animation
+// frame straight away (a picture was painted, so more probably follow).
+EMSCRIPTEN_KEEPALIVE double quilbo_tick() {
+  if (!game || game->over) return -1;
+  Game& g = *game;
+  if (!g.loop->iterate()) {
+    g.over = true;
+    quilboSoundStopAll();
+    quilboGoodbye();
+    return -1;
+  }
+  if (g.host->takePresented()) return 0;
+  return std::max(0.0, g.loop->nextDue() - g.host->realMs());
+}
+
+// A pointer at canvas device pixels: phase 0 down, 1 move, 2 up, 3 cancelled.
+EMSCRIPTEN_KEEPALIVE void quilbo_pointer(int phase, int id, double x, double y) {
+  if (!game) return;
+  static const platform::TouchPhase phases[] = {platform::TouchPhase::began, platform::TouchPhase::moved,
+                                                platform::TouchPhase::ended, platform::TouchPhase::cancelled};
+  if (phase < 0 || phase > 3) return;
+  game->host->pointer(phases[phase], id, x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void quilbo_key(int down) {
+  if (game) game->host->back(down != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void quilbo_resized() {
+  if (game) game->host->resized();
+}
+
+EMSCRIPTEN_KEEPALIVE void quilbo_visibility(int visible) {
+  if (game) game->host->visible(visible != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void quilbo_repaint() {
+  if (game) game->host->repaint();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* quilbo_trace() {
+  returned = game ? game->traceText.str() : std::string();
+  return returned.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* quilbo_dump() {
+  returned = game ? launcher::dumpTree(*game->app).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+                  : std::string("null");
+  return returned.c_str();
+}
+
+// A content point in canvas device pixels.
+EMSCRIPTEN_KEEPALIVE double* quilbo_to_page(double x, double y) {
+  static double out[2];
+  out[0] = x;
+  out[1] = y;
+  if (game) {
+    const platform::Point p = game->backend->renderer().mapping().toOutput(x, y);
+    out[0] = p.x;
+    out[1] = p.y;
+  }
+  return out;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* quilbo_output(const char* name) {
+  (void)name;
+  return nullptr;
+}
+
+}  // extern "C"
+
+int main() {
+  std::optional<unsigned> seed;
+  if (auto text = query("seed")) {
+    seed = parseSeed(*text);
+    if (!seed) {
+      quilboFail(("?seed= must be a whole number from 0 to 4294967295, not \"" + *text + "\"").c_str());
+      return 0;
+    }
+  }
+  if (query("script")) {
+    quilboFail("?script= runs are not available in this build yet");
+    return 0;
+  }
+  const auto trace = query("trace");
+  return startGame(seed, trace && *trace == "1");
+}

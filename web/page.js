@@ -1,0 +1,781 @@
+// The page around the game: loads what start-up needs, paints the game's draw lists on the
+// canvas, plays its sounds through Web Audio, and carries the browser's input and frames to it.
+(function () {
+  'use strict';
+
+  var params = new URLSearchParams(location.search);
+  var canvas = document.getElementById('screen');
+  var loading = document.getElementById('loading');
+  var message = document.getElementById('message');
+  var goodbyeScreen = document.getElementById('goodbye');
+  var ctx = null;
+  var game = null; // the wasm module's exports, once main ran
+  var outputs = new Map();
+
+  var q = (window.quilbo = {
+    state: 'loading',
+    error: '',
+    finished: false,
+    exitCode: undefined,
+    trace: function () {
+      return game ? UTF8ToString(game._quilbo_trace()) : '';
+    },
+    dump: function () {
+      return game ? JSON.parse(UTF8ToString(game._quilbo_dump())) : null;
+    },
+    toPage: function (x, y) {
+      if (!game) return { x: x, y: y };
+      var p = game._quilbo_to_page(x, y) >> 3;
+      var r = canvas.getBoundingClientRect();
+      return {
+        x: r.left + (HEAPF64[p] * r.width) / canvas.width,
+        y: r.top + (HEAPF64[p + 1] * r.height) / canvas.height,
+      };
+    },
+    output: function (name) {
+      return outputs.get(name);
+    },
+  });
+
+  function fail(text) {
+    q.state = 'error';
+    q.error = text;
+    loading.hidden = true;
+    message.textContent = text;
+    message.hidden = false;
+    stopScheduling();
+  }
+
+  // ---- What the browser must have ----------------------------------------------------------
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    fail('Quilbo needs WebAssembly, which this browser does not have or has turned off.');
+    return;
+  }
+  ctx = canvas.getContext && canvas.getContext('2d', { alpha: false });
+  if (!ctx) {
+    fail('Quilbo needs a drawing canvas (canvas 2D), which this browser does not give.');
+    return;
+  }
+  var measureCtx = document.createElement('canvas').getContext('2d');
+
+  // ---- Assets ---------------------------------------------------------------------------------
+  var images = new Map(); // path -> {img, state: 'loading'|'ok'|'failed'}
+  var imageFiles = new Set();
+  var fontFamilies = new Map(); // font file -> CSS family
+  var soundLengths = {};
+  var scriptText = null;
+
+  function fetchOk(url, what) {
+    return fetch(url).then(function (r) {
+      if (!r.ok) throw new Error('could not load ' + what + ' (' + r.status + ' ' + r.statusText + ')');
+      return r;
+    }, function () {
+      throw new Error('could not load ' + what + ' (no connection)');
+    });
+  }
+
+  function loadImage(path, needed) {
+    var entry = images.get(path);
+    if (entry) return entry.ready;
+    var img = new Image();
+    entry = { img: img, state: 'loading' };
+    images.set(path, entry);
+    img.src = 'assets/' + path;
+    entry.ready = img.decode().then(function () {
+      entry.state = 'ok';
+      if (game) game._quilbo_repaint(), wake();
+    }, function () {
+      entry.state = 'failed';
+      if (needed) throw new Error('could not load the picture ' + path);
+      console.warn('cannot load image ' + path);
+      if (game) game._quilbo_repaint(), wake();
+    });
+    return entry.ready;
+  }
+
+  function twinOf(path) {
+    var dot = path.lastIndexOf('.');
+    var slash = path.lastIndexOf('/');
+    return dot > slash ? path.slice(0, dot) + '@2x' + path.slice(dot) : path + '@2x';
+  }
+
+  function loadFont(file) {
+    var family = file.replace(/\.[^.]*$/, '');
+    return fetchOk('assets/' + file, 'the font ' + file)
+      .then(function (r) {
+        return r.arrayBuffer();
+      })
+      .then(function (data) {
+        var face = new FontFace(family, data);
+        return face.load();
+      })
+      .then(function (face) {
+        document.fonts.add(face);
+        fontFamilies.set(file, family);
+      });
+  }
+
+  function loadAssets() {
+    var index = fetchOk('assets/index.json', 'the list of assets').then(function (r) {
+      return r.json();
+    });
+    var lengths = fetchOk('assets/sounds/lengths.json', 'the list of sounds')
+      .then(function (r) {
+        return r.json();
+      })
+      .then(function (l) {
+        soundLengths = l;
+      });
+    var script = null;
+    if (params.has('script')) {
+      var path = params.get('script');
+      if (/^[a-z][a-z0-9+.-]*:|^\/\//i.test(path)) {
+        script = Promise.reject(new Error('?script= must name a file of this site, not ' + path));
+      } else {
+        script = fetchOk(path, 'the script ' + path)
+          .then(function (r) {
+            return r.text();
+          })
+          .then(function (t) {
+            scriptText = t;
+          });
+      }
+    }
+    var assets = index.then(function (list) {
+      list.images.forEach(function (f) {
+        imageFiles.add(f);
+      });
+      var s = canvasSize();
+      // The pictures of the density the screen shows; the others only when a resize asks.
+      var twins = Math.min(s[0] / 600, s[1] / 1024) >= 1.5;
+      var wanted = list.images
+        .filter(function (f) {
+          return !/@2x\.[^.\/]*$/.test(f);
+        })
+        .map(function (f) {
+          return twins && imageFiles.has(twinOf(f)) ? twinOf(f) : f;
+        });
+      return Promise.all(
+        wanted.map(function (f) {
+          return loadImage(f, true);
+        }).concat(list.fonts.map(loadFont))
+      );
+    });
+    return Promise.all([assets, lengths, script]);
+  }
+
+  // ---- The canvas -----------------------------------------------------------------------------
+  function canvasSize() {
+    var r = canvas.getBoundingClientRect();
+    var ratio = window.devicePixelRatio || 1;
+    return [r.width * ratio, r.height * ratio, ratio];
+  }
+
+  var probe = document.getElementById('safe-area');
+  function safeInsets() {
+    var s = getComputedStyle(probe);
+    return [s.paddingTop, s.paddingLeft, s.paddingBottom, s.paddingRight].map(function (v) {
+      return parseFloat(v) || 0;
+    });
+  }
+
+  // The canvas the paint calls go to: the screen, or a script's offscreen picture.
+  var target = ctx;
+  var offscreen = null;
+
+  function rgb(r, g, b) {
+    return 'rgb(' + r + ',' + g + ',' + b + ')';
+  }
+
+  // Filled rectangles land on whole pixels, as the desktop's renderer fills them.
+  function snap(x, y, w, h) {
+    var x0 = Math.round(x);
+    var y0 = Math.round(y);
+    return [x0, y0, Math.round(x + w) - x0, Math.round(y + h) - y0];
+  }
+
+  function fontCss(font, px) {
+    var family = fontFamilies.get(font === 'systemFont' ? 'DejaVuSans.ttf' : font);
+    if (!family && font !== 'systemFont') family = fontFamilies.get('DejaVuSans.ttf');
+    return px + 'px ' + (family ? '"' + family + '", ' : '') + 'sans-serif';
+  }
+
+  var textSizes = new Map();
+  function textMetrics(font, px, text) {
+    var key = font + '\u0000' + px + '\u0000' + text;
+    var m = textSizes.get(key);
+    if (m) return m;
+    measureCtx.font = fontCss(font, px);
+    var t = measureCtx.measureText(text);
+    var ascent = Math.ceil(t.fontBoundingBoxAscent);
+    var height = ascent + Math.ceil(t.fontBoundingBoxDescent);
+    m = [text ? Math.round(t.width) : 0, height, ascent];
+    if (textSizes.size > 4000) textSizes.clear();
+    textSizes.set(key, m);
+    return m;
+  }
+
+  function picture(path) {
+    var e = images.get(path);
+    if (e && e.state === 'ok') return e.img;
+    if (!e && imageFiles.has(path)) loadImage(path, false);
+    // While one density loads, the other stands in.
+    var other = /@2x(\.[^.\/]*)?$/.test(path) ? path.replace(/@2x(\.[^.\/]*)?$/, '$1') : twinOf(path);
+    var o = images.get(other);
+    if (o && o.state === 'ok') return o.img;
+    return e && e.state === 'failed' ? null : imageFiles.has(path) ? undefined : null;
+  }
+
+  var QuilboPage = (window.QuilboPage = {
+    canvasSize: canvasSize,
+    safeInsets: safeInsets,
+    setCanvasSize: function (w, h) {
+      canvas.width = w;
+      canvas.height = h;
+    },
+    paintBegin: function (r, g, b, x, y, w, h) {
+      var c = target;
+      c.setTransform(1, 0, 0, 1, 0, 0);
+      c.globalAlpha = 1;
+      c.fillStyle = rgb(r, g, b);
+      c.fillRect(0, 0, c.canvas.width, c.canvas.height);
+      c.fillStyle = '#000';
+      c.fillRect(x, y, w, h);
+      c.save();
+      c.beginPath();
+      c.rect(x, y, w, h);
+      c.clip();
+    },
+    clip: function (x, y, w, h) {
+      var c = target;
+      c.restore();
+      c.save();
+      c.beginPath();
+      c.rect(x, y, w, h);
+      c.clip();
+    },
+    paintEnd: function () {
+      target.restore();
+    },
+    fill: function (x, y, w, h, r, g, b, a) {
+      var c = target;
+      var s = snap(x, y, w, h);
+      c.globalAlpha = a;
+      c.fillStyle = rgb(r, g, b);
+      c.fillRect(s[0], s[1], s[2], s[3]);
+    },
+    gradient: function (x, y, w, h, r0, g0, b0, r1, g1, b1, a) {
+      var c = target;
+      var s = snap(x, y, w, h);
+      var gradient = c.createLinearGradient(0, y, 0, y + h);
+      gradient.addColorStop(0, rgb(r0, g0, b0));
+      gradient.addColorStop(1, rgb(r1, g1, b1));
+      c.globalAlpha = a;
+      c.fillStyle = gradient;
+      c.fillRect(s[0], s[1], s[2], s[3]);
+    },
+    imageExists: function (path) {
+      return imageFiles.has(path);
+    },
+    imageSize: function (path) {
+      var img = picture(path);
+      if (img === null) return [-1, -1];
+      if (!img) return [0, 0];
+      // A stand-in of the other density is cut as the one asked for would be.
+      var e = images.get(path);
+      if (e && e.state === 'ok') return [img.naturalWidth, img.naturalHeight];
+      var k = /@2x(\.[^.\/]*)?$/.test(path) ? 2 : 0.5;
+      return [img.naturalWidth * k, img.naturalHeight * k];
+    },
+    image: function (path, sx, sy, sw, sh, x, y, w, h, fx, fy, a) {
+      var img = picture(path);
+      if (img === null) return false;
+      if (!img || w <= 0 || h <= 0) return true; // loading: painted again once it is in
+      var c = target;
+      c.globalAlpha = a;
+      c.setTransform(fx ? -1 : 1, 0, 0, fy ? -1 : 1, fx ? 2 * x + w : 0, fy ? 2 * y + h : 0);
+      var e = images.get(path);
+      if (sw < 0) {
+        c.drawImage(img, x, y, w, h);
+      } else {
+        var k = e && e.state === 'ok' ? 1 : img.naturalWidth / QuilboPage.imageSize(path)[0];
+        if (sw > 0 && sh > 0) c.drawImage(img, sx * k, sy * k, sw * k, sh * k, x, y, w, h);
+      }
+      c.setTransform(1, 0, 0, 1, 0, 0);
+      return true;
+    },
+    textSize: function (font, px, text) {
+      return textMetrics(font, px, text);
+    },
+    text: function (font, px, text, x, y, w, h, fx, fy, r, g, b, a) {
+      var m = textMetrics(font, px, text);
+      var c = target;
+      var sx = w / m[0];
+      var sy = h / m[1];
+      c.globalAlpha = a;
+      c.fillStyle = rgb(r, g, b);
+      c.font = fontCss(font, px);
+      c.textAlign = 'left';
+      c.textBaseline = 'alphabetic';
+      c.setTransform(fx ? -sx : sx, 0, 0, fy ? -sy : sy, fx ? x + w : x, fy ? y + h : y);
+      c.fillText(text, 0, m[2]);
+      c.setTransform(1, 0, 0, 1, 0, 0);
+    },
+
+    soundLength: function (file) {
+      var l = soundLengths[file];
+      return typeof l === 'number' ? l : -1;
+    },
+    soundLoad: function (id, file, stream) {
+      sound.load(id, file, stream);
+    },
+    soundPlay: function (channel, id, loops, fade) {
+      sound.play(channel, id, loops, fade);
+    },
+    soundPause: function (channel) {
+      sound.pause(channel);
+    },
+    soundResume: function (channel) {
+      sound.resume(channel);
+    },
+    soundStopAll: function () {
+      sound.stopAll();
+    },
+    audioRunning: function () {
+      return sound.running();
+    },
+
+    query: function (name) {
+      return params.has(name) ? params.get(name) : null;
+    },
+    scriptText: function () {
+      return scriptText;
+    },
+    started: function () {
+      loading.hidden = true;
+      if (q.state === 'loading') q.state = 'playing';
+    },
+    goodbye: function () {
+      q.state = 'goodbye';
+      canvas.hidden = true;
+      goodbyeScreen.hidden = false;
+      document.getElementById('play-again').focus();
+    },
+    fail: function (text) {
+      fail(text);
+    },
+    console: function (level, text) {
+      (level >= 1 ? console.warn : console.log)(text);
+    },
+    finish: function (code, error) {
+      q.finished = true;
+      q.exitCode = code;
+      q.error = error;
+      if (error) {
+        message.textContent = error;
+        message.hidden = false;
+      }
+    },
+    keepScreenshot: function (name) {
+      if (offscreen) outputs.set(name, offscreen.toDataURL('image/png'));
+    },
+    keepDump: function (name, json) {
+      outputs.set(name, JSON.parse(json));
+    },
+    offscreenBegin: function (w, h) {
+      offscreen = document.createElement('canvas');
+      offscreen.width = w;
+      offscreen.height = h;
+      target = offscreen.getContext('2d', { alpha: false });
+    },
+    offscreenEnd: function () {
+      target = ctx;
+    },
+  });
+
+  // ---- Sound ----------------------------------------------------------------------------------
+  var sound = (function () {
+    var AC = window.AudioContext || window.webkitAudioContext;
+    var ac = null;
+    var master = null;
+    var sounds = new Map(); // id -> {file, stream}
+    var buffers = new Map(); // file -> AudioBuffer, or null while decoding or failed
+    var channels = new Map(); // channel -> what plays there
+    var music = null; // {element, gain}
+    var musicChannel = 1;
+
+    if (AC) {
+      try {
+        ac = new AC();
+        master = ac.createGain();
+        // Headroom, so that two sounds at full scale together do not clip.
+        master.gain.value = 0.6;
+        master.connect(ac.destination);
+      } catch (e) {
+        console.warn('no Web Audio, the game plays silent: ' + e.message);
+        ac = null;
+      }
+    }
+    q.audio = { context: ac, master: master };
+
+    function mp3(file) {
+      return 'assets/' + file.replace(/\.wav$/i, '.mp3');
+    }
+
+    function running() {
+      return !!ac && ac.state === 'running';
+    }
+
+    function decode(file) {
+      if (!ac || buffers.has(file)) return;
+      buffers.set(file, null);
+      fetchOk(mp3(file), 'the sound ' + file)
+        .then(function (r) {
+          return r.arrayBuffer();
+        })
+        .then(function (data) {
+          return new Promise(function (resolve, reject) {
+            ac.decodeAudioData(data, resolve, reject);
+          });
+        })
+        .then(
+          function (buffer) {
+            buffers.set(file, buffer);
+          },
+          function (e) {
+            console.warn('cannot load sound ' + file + ': ' + ((e && e.message) || 'it does not decode'));
+          }
+        );
+    }
+
+    function fadeGain(fadeMs) {
+      var g = ac.createGain();
+      if (fadeMs > 0) {
+        g.gain.setValueAtTime(0, ac.currentTime);
+        g.gain.linearRampToValueAtTime(1, ac.currentTime + fadeMs / 1000);
+      }
+      g.connect(master);
+      return g;
+    }
+
+    function stop(channel) {
+      var c = channels.get(channel);
+      if (!c) return;
+      channels.delete(channel);
+      if (c.music) {
+        music.element.pause();
+        return;
+      }
+      if (c.source) {
+        c.source.onended = null;
+        try {
+          c.source.stop();
+        } catch (e) {
+          /* never started */
+        }
+        c.source.disconnect();
+      }
+      c.gain.disconnect();
+    }
+
+    // Starts an effect's buffer `offset` seconds in; a bounded number of plays ends on its own.
+    function startEffect(channel, c, offset) {
+      var src = ac.createBufferSource();
+      src.buffer = c.buffer;
+      src.connect(c.gain);
+      var length = c.buffer.duration;
+      if (c.loops !== 0) src.loop = true;
+      src.start(0, offset % length);
+      if (c.loops > 0) src.stop(ac.currentTime + (c.loops + 1) * length - offset);
+      src.onended = function () {
+        if (channels.get(channel) === c && c.source === src) stop(channel);
+      };
+      c.source = src;
+      c.startedAt = ac.currentTime - offset;
+    }
+
+    function playMusic(channel, file, loops, fadeMs) {
+      if (!music) {
+        var element = new Audio();
+        element.preload = 'auto';
+        var gain = ac.createGain();
+        ac.createMediaElementSource(element).connect(gain);
+        gain.connect(master);
+        music = { element: element, gain: gain, plays: 0 };
+        element.addEventListener('ended', function () {
+          var c = channels.get(musicChannel);
+          if (!c || !c.music) return;
+          if (c.loops > 0 && ++c.played <= c.loops) {
+            element.currentTime = 0;
+            element.play().catch(function () {});
+          } else {
+            channels.delete(musicChannel);
+          }
+        });
+      }
+      var url = mp3(file);
+      if (music.element.getAttribute('src') !== url) music.element.src = url;
+      music.element.loop = loops < 0;
+      music.element.currentTime = 0;
+      var g = music.gain.gain;
+      g.cancelScheduledValues(ac.currentTime);
+      g.setValueAtTime(fadeMs > 0 ? 0 : 1, ac.currentTime);
+      if (fadeMs > 0) g.linearRampToValueAtTime(1, ac.currentTime + fadeMs / 1000);
+      channels.set(channel, { music: true, loops: loops, played: 0 });
+      music.element.play().catch(function () {});
+    }
+
+    return {
+      running: running,
+      load: function (id, file, stream) {
+        sounds.set(id, { file: file, stream: stream });
+        if (!stream) decode(file);
+      },
+      // Asked for while the context does not run (before the first touch): dropped, as when
+      // no channel is free.
+      play: function (channel, id, loops, fadeMs) {
+        var s = sounds.get(id);
+        if (!s || !running()) return;
+        stop(channel);
+        if (s.stream && channel === musicChannel) {
+          playMusic(channel, s.file, loops, fadeMs);
+          return;
+        }
+        if (!s.stream) decode(s.file);
+        else decode(s.file); // a stream on an effect channel plays whole, as on the desktop
+        var buffer = buffers.get(s.file);
+        if (!buffer) return;
+        var c = { buffer: buffer, loops: loops, gain: fadeGain(fadeMs), paused: null };
+        channels.set(channel, c);
+        startEffect(channel, c, 0);
+      },
+      pause: function (channel) {
+        var c = channels.get(channel);
+        if (!c || c.paused !== null && c.paused !== undefined) return;
+        if (c.music) {
+          c.paused = music.element.currentTime;
+          music.element.pause();
+          return;
+        }
+        c.paused = ac.currentTime - c.startedAt;
+        c.source.onended = null;
+        c.source.stop();
+        c.source.disconnect();
+        c.source = null;
+      },
+      resume: function (channel) {
+        var c = channels.get(channel);
+        if (!c || c.paused === null || c.paused === undefined) return;
+        var at = c.paused;
+        c.paused = null;
+        if (c.music) {
+          if (running()) music.element.play().catch(function () {});
+          return;
+        }
+        var total = c.loops < 0 ? Infinity : (c.loops + 1) * c.buffer.duration;
+        if (at >= total) {
+          stop(channel);
+          return;
+        }
+        startEffect(channel, c, at);
+      },
+      stopAll: function () {
+        Array.from(channels.keys()).forEach(stop);
+      },
+      // The first touch or key lets the context run.
+      start: function () {
+        if (ac && ac.state === 'suspended' && !document.hidden) ac.resume().catch(function () {});
+      },
+      hide: function () {
+        if (ac && ac.state === 'running') {
+          ac.suspend();
+          ac.wasRunning = true;
+        }
+      },
+      show: function () {
+        if (ac && ac.wasRunning) ac.resume().catch(function () {});
+      },
+    };
+  })();
+
+  // ---- Frames ---------------------------------------------------------------------------------
+  var frameRequest = 0;
+  var timer = 0;
+  var scheduling = false;
+
+  function stopScheduling() {
+    scheduling = false;
+    if (frameRequest) cancelAnimationFrame(frameRequest);
+    if (timer) clearTimeout(timer);
+    frameRequest = timer = 0;
+  }
+
+  function wake() {
+    if (!scheduling || document.hidden) return;
+    if (timer) clearTimeout(timer);
+    timer = 0;
+    if (!frameRequest) frameRequest = requestAnimationFrame(onFrame);
+  }
+
+  function onFrame() {
+    frameRequest = 0;
+    var delay = -1;
+    // A script runs on virtual time, as fast as the page stays responsive.
+    var until = performance.now() + (q.state === 'script' ? 12 : 0);
+    do {
+      delay = game._quilbo_tick();
+    } while (delay >= 0 && performance.now() < until);
+    if (delay < 0) {
+      stopScheduling();
+      return;
+    }
+    // Nothing to show soon: no frames are asked for until the next one is due, or input comes.
+    if (delay < 12) frameRequest = requestAnimationFrame(onFrame);
+    else
+      timer = setTimeout(function () {
+        timer = 0;
+        wake();
+      }, delay - 8);
+  }
+
+  // ---- Input ----------------------------------------------------------------------------------
+  var down = new Set();
+  function pointer(phase, e) {
+    var r = canvas.getBoundingClientRect();
+    var x = ((e.clientX - r.left) * canvas.width) / r.width;
+    var y = ((e.clientY - r.top) * canvas.height) / r.height;
+    game._quilbo_pointer(phase, e.pointerId, x, y);
+    wake();
+  }
+
+  function listen() {
+    canvas.addEventListener('pointerdown', function (e) {
+      sound.start();
+      if (e.pointerType === 'mouse' && e.button !== 0) return;
+      e.preventDefault();
+      if (down.has(e.pointerId)) return;
+      down.add(e.pointerId);
+      try {
+        canvas.setPointerCapture(e.pointerId);
+      } catch (err) {
+        /* a pointer already gone */
+      }
+      pointer(0, e);
+    });
+    canvas.addEventListener('pointermove', function (e) {
+      if (down.has(e.pointerId)) pointer(1, e);
+    });
+    canvas.addEventListener('pointerup', function (e) {
+      if (!down.delete(e.pointerId)) return;
+      pointer(2, e);
+    });
+    canvas.addEventListener('pointercancel', function (e) {
+      if (!down.delete(e.pointerId)) return;
+      pointer(3, e);
+    });
+    canvas.addEventListener('contextmenu', function (e) {
+      e.preventDefault();
+    });
+    window.addEventListener('touchstart', sound.start, { passive: true });
+    window.addEventListener('keydown', function (e) {
+      sound.start();
+      if (e.key !== 'Escape' && e.key !== 'Backspace') return;
+      e.preventDefault();
+      if (e.repeat) return;
+      game._quilbo_key(1);
+      wake();
+    });
+    window.addEventListener('keyup', function (e) {
+      if (e.key !== 'Escape' && e.key !== 'Backspace') return;
+      e.preventDefault();
+      game._quilbo_key(0);
+      wake();
+    });
+    // The browser's back is the phone's back key: the state pushed at start is popped, and
+    // pushed again so the next back is heard too.
+    history.pushState({ quilbo: true }, '');
+    window.addEventListener('popstate', function () {
+      if (q.state !== 'playing') return;
+      history.pushState({ quilbo: true }, '');
+      game._quilbo_key(1);
+      game._quilbo_key(0);
+      wake();
+    });
+    function resized() {
+      game._quilbo_resized();
+      wake();
+    }
+    window.addEventListener('resize', resized);
+    window.addEventListener('orientationchange', resized);
+    if (window.visualViewport) window.visualViewport.addEventListener('resize', resized);
+    document.addEventListener('visibilitychange', function () {
+      if (document.hidden) {
+        sound.hide();
+        game._quilbo_visibility(0);
+        game._quilbo_tick();
+        if (frameRequest) cancelAnimationFrame(frameRequest);
+        if (timer) clearTimeout(timer);
+        frameRequest = timer = 0;
+      } else {
+        sound.show();
+        game._quilbo_visibility(1);
+        wake();
+      }
+    });
+  }
+
+  document.getElementById('play-again').addEventListener('click', function () {
+    location.reload();
+  });
+
+  // ---- Start ----------------------------------------------------------------------------------
+  var assetsIn = loadAssets();
+  window.Module = {
+    canvas: canvas,
+    preRun: [
+      function () {
+        addRunDependency('quilbo-assets');
+        assetsIn.then(
+          function () {
+            removeRunDependency('quilbo-assets');
+          },
+          function (e) {
+            fail('Quilbo cannot start: ' + e.message + '. Check the connection and reload the page.');
+          }
+        );
+      },
+    ],
+    postRun: [
+      function () {
+        if (q.state === 'error') return;
+        game = window.Module;
+        if (q.state === 'loading' || q.state === 'playing' || q.state === 'script') {
+          listen();
+          scheduling = true;
+          wake();
+        }
+      },
+    ],
+    print: function (text) {
+      console.log(text);
+    },
+    printErr: function (text) {
+      console.warn(text);
+    },
+    onAbort: function (what) {
+      fail('Quilbo stopped: ' + what);
+    },
+  };
+  var script = document.createElement('script');
+  script.src = 'quilbo.js';
+  script.onerror = function () {
+    fail('Quilbo cannot start: could not load quilbo.js. Check the connection and reload the page.');
+  };
+  document.body.appendChild(script);
+
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    navigator.serviceWorker.register('sw.js').catch(function (e) {
+      console.warn('no offline copy: ' + e.message);
+    });
+  }
+})();
