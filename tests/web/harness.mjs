@@ -152,6 +152,12 @@ export function sceneShown(tree, scene) {
   return flatten(tree).some(({ node, shown }) => shown && node.scene === scene);
 }
 
+// The view of a scene, when it shows.
+export function scene(tree, name) {
+  const hit = flatten(tree).find(({ node, shown }) => shown && node.scene === name);
+  return hit ? hit.node : null;
+}
+
 // The cards on the board, in the board's order.
 export function cards(tree) {
   return flatten(tree)
@@ -208,8 +214,12 @@ export async function tap(page, point) {
   await page.touchscreen.tap(p.x, p.y);
 }
 
-export async function tapText(page, text) {
-  const node = await settled(page, `"${text}" to show and stand still`, (tree) => shownText(tree, text));
+// Touches the middle of a text that shows (in the view of `inScene` when given).
+export async function tapText(page, text, inScene = null) {
+  const node = await settled(page, `"${text}" to show and stand still`, (tree) => {
+    const view = inScene ? scene(tree, inScene) : tree;
+    return view && shownText(view, text);
+  });
   await tap(page, centre(node));
   return node;
 }
