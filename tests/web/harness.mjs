@@ -290,3 +290,13 @@ export function firstDifference(a, b) {
   }
   return 'none';
 }
+
+// Why the page cannot run scripts yet (its own message), or null when it can. A page that lacks
+// them says so at start; tests that need them are skipped with that reason, never passed.
+export async function scriptRunsMissing(browser, server, root) {
+  fs.writeFileSync(path.join(root, 'examples/probe.txt'), 'frames 1\n');
+  return withPage(browser, server, 'phone', async (page) => {
+    const run = await runInPage(page, server, 'examples/probe.txt', { timeout: 30000 });
+    return run.state === 'error' && /not available/.test(run.error || '') ? `the page says: ${run.error}` : null;
+  });
+}
