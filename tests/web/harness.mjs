@@ -239,6 +239,11 @@ export async function touches(page, session, type, points) {
 export async function startBoard(page, level = 'Easy') {
   await tapText(page, level);
   await tapText(page, `6 Tiles ${level}`);
+  return boardReady(page);
+}
+
+// Once a board was chosen: waits for it and for its advert to come and go.
+export async function boardReady(page) {
   await until(page, 'the board', (tree) => cards(tree).length === 6);
   await until(page, 'the advert to show', (tree) => named(tree, 'advert'), 15000);
   await until(page, 'the advert to close', (tree) => !named(tree, 'advert'), 15000);
