@@ -4,6 +4,7 @@
   'use strict';
 
   var params = new URLSearchParams(location.search);
+  var scriptMode = params.has('script');
   var canvas = document.getElementById('screen');
   var loading = document.getElementById('loading');
   var message = document.getElementById('message');
@@ -132,13 +133,17 @@
       if (/^[a-z][a-z0-9+.-]*:|^\/\//i.test(path)) {
         script = Promise.reject(new Error('?script= must name a file of this site, not ' + path));
       } else {
-        script = fetchOk(path, 'the script ' + path)
+        // A script that cannot be read ends the run as the driver would, not the page.
+        script = fetch(path)
           .then(function (r) {
-            return r.text();
+            return r.ok ? r.text() : null;
           })
-          .then(function (t) {
-            scriptText = t;
-          });
+          .then(
+            function (t) {
+              scriptText = t;
+            },
+            function () {}
+          );
       }
     }
     var assets = index.then(function (list) {
@@ -148,7 +153,8 @@
       var s = canvasSize();
       // The pictures of the density the screen shows; the others only when a resize asks.
       var twins = Math.min(s[0] / 600, s[1] / 1024) >= 1.5;
-      var wanted = list.images
+      // A script's pictures are one pixel per unit whatever the screen: it needs both.
+      var wanted = scriptMode ? list.images : list.images
         .filter(function (f) {
           return !/@2x\.[^.\/]*$/.test(f);
         })
@@ -200,16 +206,32 @@
     return px + 'px ' + (family ? '"' + family + '", ' : '') + 'sans-serif';
   }
 
+  // The font's own ascent and descent per pixel of size, measured once at a size where the
+  // canvas's whole-pixel rounding no longer shows.
+  var fontRatios = new Map();
+  function ratiosOf(font) {
+    var r = fontRatios.get(font);
+    if (r) return r;
+    measureCtx.font = fontCss(font, 10000);
+    var t = measureCtx.measureText('x');
+    r = [t.fontBoundingBoxAscent / 10000, t.fontBoundingBoxDescent / 10000];
+    fontRatios.set(font, r);
+    return r;
+  }
+
+  // One line's width, line height and ascent in whole pixels, as the desktop's font library gives
+  // them: glyph advances rounded one by one to the pixel grid, the line as high as ascent and
+  // descent together, rounded up.
   var textSizes = new Map();
   function textMetrics(font, px, text) {
     var key = font + '\u0000' + px + '\u0000' + text;
     var m = textSizes.get(key);
     if (m) return m;
+    var r = ratiosOf(font);
     measureCtx.font = fontCss(font, px);
-    var t = measureCtx.measureText(text);
-    var ascent = Math.ceil(t.fontBoundingBoxAscent);
-    var height = ascent + Math.ceil(t.fontBoundingBoxDescent);
-    m = [text ? Math.round(t.width) : 0, height, ascent];
+    var width = 0;
+    for (var ch of text) width += Math.round(measureCtx.measureText(ch).width);
+    m = [width, Math.ceil((r[0] + r[1]) * px - 1e-7), Math.ceil(r[0] * px - 1e-7)];
     if (textSizes.size > 4000) textSizes.clear();
     textSizes.set(key, m);
     return m;
@@ -371,13 +393,16 @@
       q.finished = true;
       q.exitCode = code;
       q.error = error;
-      if (error) {
-        message.textContent = error;
-        message.hidden = false;
-      }
+      message.textContent = 'The script ' + params.get('script') + ' ended with exit code ' + code +
+        (error ? ': ' + error : '.');
+      message.hidden = false;
     },
     keepScreenshot: function (name) {
-      if (offscreen) outputs.set(name, offscreen.toDataURL('image/png'));
+      if (!offscreen) return;
+      var url = offscreen.toDataURL('image/png');
+      outputs.set(name, url);
+      // The driver writes a bare name with ".png"; either finds it.
+      if (!/\.[^.\/]*$/.test(name)) outputs.set(name + '.png', url);
     },
     keepDump: function (name, json) {
       outputs.set(name, JSON.parse(json));
@@ -621,7 +646,7 @@
     frameRequest = 0;
     var delay = -1;
     // A script runs on virtual time, as fast as the page stays responsive.
-    var until = performance.now() + (q.state === 'script' ? 12 : 0);
+    var until = performance.now() + (scriptMode ? 12 : 0);
     do {
       delay = game._quilbo_tick();
     } while (delay >= 0 && performance.now() < until);
@@ -629,13 +654,15 @@
       stopScheduling();
       return;
     }
-    // Nothing to show soon: no frames are asked for until the next one is due, or input comes.
-    if (delay < 12) frameRequest = requestAnimationFrame(onFrame);
+    if (document.hidden && !scriptMode) return; // coming back wakes it
+    // While pictures change, passes keep to the display's frames; at rest the browser is asked
+    // for no frames at all, only woken when the next game frame is due or input comes.
+    if (delay === 0) frameRequest = requestAnimationFrame(onFrame);
     else
       timer = setTimeout(function () {
         timer = 0;
-        wake();
-      }, delay - 8);
+        onFrame();
+      }, delay);
   }
 
   // ---- Input ----------------------------------------------------------------------------------
@@ -749,8 +776,8 @@
       function () {
         if (q.state === 'error') return;
         game = window.Module;
-        if (q.state === 'loading' || q.state === 'playing' || q.state === 'script') {
-          listen();
+        if (q.state === 'loading' || q.state === 'playing') {
+          if (!scriptMode) listen();
           scheduling = true;
           wake();
         }

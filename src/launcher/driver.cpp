@@ -2,65 +2,17 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iostream>
+#include <limits>
 #include <sstream>
 
 #include "launcher/demo.hpp"
 #include "launcher/escape.hpp"
-#include "launcher/session.hpp"
+#include "launcher/outputs.hpp"
+#include "launcher/scriptrun.hpp"
 #include "launcher/window.hpp"
-#include "platform/ads.hpp"
+#include "platform/sdl/measurer.hpp"
 
 namespace launcher {
-
-namespace {
-
-// One command of a script, at its turn. Returns false with `why` when it cannot be carried out.
-struct Perform {
-  Session& session;
-  std::string& why;
-
-  bool operator()(const Wait& c) {
-    session.wait(c.ms);
-    return true;
-  }
-  bool operator()(const Frames& c) {
-    session.frames(c.count);
-    return true;
-  }
-  bool operator()(const Tap& c) {
-    session.runner().tap(c.x, c.y);
-    return true;
-  }
-  bool operator()(const Touch& c) {
-    session.runner().touch(c.phase, c.x, c.y, c.id);
-    return true;
-  }
-  bool operator()(const Key& c) {
-    session.runner().key(c.name, c.phase);
-    return true;
-  }
-  bool operator()(const AlertPress& c) {
-    auto& system = session.app().system();
-    if (!system.alertShown()) {
-      why = "alert " + c.label + ": no alert is shown";
-      return false;
-    }
-    if (!system.pressAlertButton(c.label)) {
-      why = "alert " + c.label + ": the alert has no button " + c.label;
-      return false;
-    }
-    return true;
-  }
-  bool operator()(const AdClose&) {
-    session.app().ads().close();
-    return true;
-  }
-  bool operator()(const Screenshot& c) { return session.screenshot(c.name, why); }
-  bool operator()(const Dump& c) { return session.dump(c.name, why); }
-};
-
-}  // namespace
 
 std::string pickAssetDir(const std::vector<std::string>& places, std::ostream* err) {
   namespace fs = std::filesystem;
@@ -93,32 +45,36 @@ std::string assetDir(const char* argv0, std::ostream* err) {
 }
 
 int runScript(const Options& options, const Script& script, const std::string& assets, std::ostream& err) {
-  auto resolved = resolveSettings(script.header, layerOf(options));
-  if (!resolved.settings) {
-    err << printable(script.file) << ": " << printable(resolved.error) << '\n';
-    return 2;
+  platform::sdl::TtfTextMeasurer measurer(assets);
+  OutputFolder out(options.out, assets);
+  std::ofstream traceFile;
+  ScriptHooks hooks;
+  hooks.measurer = &measurer;
+  out.hook(hooks);
+  if (!options.trace.empty()) {
+    hooks.trace = &traceFile;
+    hooks.traceName = options.trace;
   }
-  Session session(*resolved.settings, assets, options.out, options.trace);
-  if (!session.error().empty()) {
-    err << "quilbo: " << printable(session.error()) << '\n';
-    return 2;
+  int code = 0;
+  std::string error;
+  auto run = ScriptRun::start(script, layerOf(options), assets, std::move(hooks), code, error);
+  if (!run) {
+    err << error << '\n';
+    return code;
   }
-  const auto traceLost = [&] {
-    err << "quilbo: cannot write the trace " << printable(options.trace)
-        << " (is the disk full?); the run stopped at frame " << session.app().frameNumber() << '\n';
-    return 3;
-  };
-  session.start();
-  for (const Step& step : script.steps) {
-    if (session.exited() || session.traceFailed()) break;
-    std::string why;
-    if (!std::visit(Perform{session, why}, step.command)) {
-      err << printable(script.file) << ':' << step.line << ": " << printable(why) << '\n';
-      return 3;
+  // Opened once the settings hold, so a refused run leaves no file; nothing is written before
+  // the first frames.
+  if (!options.trace.empty()) {
+    traceFile.open(options.trace, std::ios::binary | std::ios::trunc);
+    if (!traceFile) {
+      err << "quilbo: " << printable("cannot write the trace: " + options.trace) << '\n';
+      return 2;
     }
   }
-  if (!session.finishTrace()) return traceLost();
-  return 0;
+  while (run->advance(std::numeric_limits<int>::max())) {
+  }
+  if (!run->error().empty()) err << run->error() << '\n';
+  return run->exitCode();
 }
 
 int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {

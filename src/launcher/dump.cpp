@@ -106,6 +106,10 @@ json dumpTree(platform::App& app) {
   return describe(app.stage(), sceneOf);
 }
 
+std::string dumpText(platform::App& app) {
+  return dumpTree(app).dump(2, ' ', false, json::error_handler_t::replace) + '\n';
+}
+
 json objectSummary(const platform::DisplayObject& object) {
   json j;
   j["type"] = object.typeName();

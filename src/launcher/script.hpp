@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "launcher/options.hpp"
+#include "launcher/settings.hpp"
 #include "platform/display.hpp"
 #include "platform/keys.hpp"
 

@@ -4,15 +4,16 @@
 #include <memory>
 #include <string>
 
-#include "launcher/options.hpp"
+#include "launcher/outputs.hpp"
+#include "launcher/settings.hpp"
 #include "launcher/trace.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/sdl/measurer.hpp"
-#include "platform/sdl/screenshot.hpp"
 
 namespace launcher {
 
-// One headless run of the real game: the runner, its trace, its pictures.
+// One headless run of the real game driven from code (the demo, tests): the runner, its trace,
+// its pictures. Scripts run on ScriptRun.
 class Session {
  public:
   Session(const RunSettings& settings, const std::string& assets, std::string outDir, const std::string& tracePath);
@@ -32,26 +33,18 @@ class Session {
   // Both stop early when the game asks to end or the trace fails.
   void frames(int count);
   void wait(double ms);
-  // Write under the output folder; false with `why` when the file cannot be written or its path,
-  // symbolic links followed, leads outside the folder. A screenshot named without an extension is
-  // written with ".png" added.
-  bool screenshot(const std::string& name, std::string& why);
-  bool dump(const std::string& name, std::string& why);
+  // Write under the output folder, as OutputFolder does.
+  bool screenshot(const std::string& name, std::string& why) { return out_.screenshot(app(), name, why); }
+  bool dump(const std::string& name, std::string& why) { return out_.dump(app(), name, why); }
 
  private:
-  bool prepare(const std::string& name, std::string& path, std::string& why) const;
   bool stopped() { return exited() || traceFailed(); }
-  std::string outDir_;
   std::string error_;
   std::unique_ptr<platform::sdl::TtfTextMeasurer> measurer_;
   std::unique_ptr<platform::headless::Runner> runner_;
   std::ofstream traceFile_;
   std::unique_ptr<Trace> trace_;
-  std::unique_ptr<platform::sdl::Screenshotter> shots_;
-  std::string assets_;
+  OutputFolder out_;
 };
-
-// The advert service's behaviour for a run: auto, manual, fail-load, fail-show, silent or off.
-void configureAds(platform::App& app, const std::string& mode, double delayMs);
 
 }  // namespace launcher

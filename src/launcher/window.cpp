@@ -10,7 +10,7 @@
 #include "config.hpp"
 #include "launcher/demo.hpp"
 #include "launcher/recorder.hpp"
-#include "launcher/session.hpp"
+#include "launcher/scriptrun.hpp"
 #include "launcher/trace.hpp"
 #include "main.hpp"
 #include "platform/sdl/window.hpp"

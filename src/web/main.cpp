@@ -1,7 +1,6 @@
 // The page's entry point: the game with the web backend, driven by the browser's frames.
-#include <emscripten.h>
-
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -11,6 +10,8 @@
 
 #include "config.hpp"
 #include "launcher/dump.hpp"
+#include "launcher/escape.hpp"
+#include "launcher/scriptrun.hpp"
 #include "launcher/trace.hpp"
 #include "main.hpp"
 #include "platform/ads.hpp"
@@ -47,7 +48,16 @@ struct Game {
   bool over = false;
 };
 
+// A `?script=` run: the headless driver's run on virtual time, carried on between the page's
+// frames, its pictures painted on an offscreen canvas.
+struct Run {
+  platform::web::CanvasTextMeasurer measurer;
+  std::ostringstream traceText;
+  std::unique_ptr<launcher::ScriptRun> run;
+};
+
 Game* game = nullptr;
+Run* scripted = nullptr;
 std::string returned;  // what the last call handed the page as a string
 
 int startGame(std::optional<unsigned> seed, bool traced) {
@@ -77,6 +87,68 @@ int startGame(std::optional<unsigned> seed, bool traced) {
   return 0;
 }
 
+bool screenshot(platform::App& app, const std::string& name) {
+  // One pixel per content unit over the visible area, as the headless driver's pictures.
+  const platform::Size visible = app.device().visible();
+  const int w = static_cast<int>(std::lround(visible.width));
+  const int h = static_cast<int>(std::lround(visible.height));
+  if (w <= 0 || h <= 0) return false;
+  platform::web::Renderer renderer(quilbo::config::displayProfile().letterbox);
+  renderer.setOutputSize(w, h);
+  quilboOffscreenBegin(w, h);
+  renderer.paint(platform::drawList(app.stage(), renderer.letterbox()));
+  quilboKeepScreenshot(name.c_str());
+  quilboOffscreenEnd();
+  return true;
+}
+
+int startScript(const std::string& file, std::optional<unsigned> seed) {
+  char* text = quilboScriptText();
+  if (!text) {
+    quilboStarted();
+    quilboFinish(2, (launcher::printable(file) + ": cannot read the script").c_str());
+    return 0;
+  }
+  const std::string script = text;
+  std::free(text);
+  scripted = new Run();
+  Run& r = *scripted;
+  launcher::ScriptHooks hooks;
+  hooks.measurer = &r.measurer;
+  hooks.soundLength = [](const std::string& sound) -> std::optional<double> {
+    const double ms = quilboSoundLength(sound.c_str());
+    if (ms < 0) return std::nullopt;
+    return ms;
+  };
+  hooks.screenshot = [](platform::App& app, const std::string& name, std::string& why) {
+    if (screenshot(app, name)) return true;
+    why = "cannot take the screenshot " + name;
+    return false;
+  };
+  hooks.dump = [](platform::App& app, const std::string& name, std::string&) {
+    quilboKeepDump(name.c_str(), launcher::dumpText(app).c_str());
+    return true;
+  };
+  hooks.trace = &r.traceText;
+  int exitCode = 0;
+  std::string error;
+  r.run = launcher::ScriptRun::start(file, script, seed, "", std::move(hooks), exitCode, error);
+  quilboStarted();
+  if (!r.run) quilboFinish(exitCode, error.c_str());
+  return 0;
+}
+
+// Frames of a script per call: small enough that the page stays responsive between calls.
+constexpr int scriptFramesPerCall = 30;
+
+double scriptTick() {
+  Run& r = *scripted;
+  if (!r.run) return -1;
+  if (r.run->advance(scriptFramesPerCall)) return 0;
+  quilboFinish(r.run->exitCode(), r.run->error().c_str());
+  return -1;
+}
+
 }  // namespace
 
 extern "C" {
@@ -84,7 +156,8 @@ extern "C" {
 // One pass of the loop, from an animation frame or a timeout. Returns the ms until the next
 // frame is due, negated and less one when the game has ended; 0 asks for the next animation
 // frame straight away (a picture was painted, so more probably follow).
-EMSCRIPTEN_KEEPALIVE double quilbo_tick() {
+double quilbo_tick() {
+  if (scripted) return scriptTick();
   if (!game || game->over) return -1;
   Game& g = *game;
   if (!g.loop->iterate()) {
@@ -98,7 +171,7 @@ EMSCRIPTEN_KEEPALIVE double quilbo_tick() {
 }
 
 // A pointer at canvas device pixels: phase 0 down, 1 move, 2 up, 3 cancelled.
-EMSCRIPTEN_KEEPALIVE void quilbo_pointer(int phase, int id, double x, double y) {
+void quilbo_pointer(int phase, int id, double x, double y) {
   if (!game) return;
   static const platform::TouchPhase phases[] = {platform::TouchPhase::began, platform::TouchPhase::moved,
                                                 platform::TouchPhase::ended, platform::TouchPhase::cancelled};
@@ -106,35 +179,36 @@ EMSCRIPTEN_KEEPALIVE void quilbo_pointer(int phase, int id, double x, double y) 
   game->host->pointer(phases[phase], id, x, y);
 }
 
-EMSCRIPTEN_KEEPALIVE void quilbo_key(int down) {
+void quilbo_key(int down) {
   if (game) game->host->back(down != 0);
 }
 
-EMSCRIPTEN_KEEPALIVE void quilbo_resized() {
+void quilbo_resized() {
   if (game) game->host->resized();
 }
 
-EMSCRIPTEN_KEEPALIVE void quilbo_visibility(int visible) {
+void quilbo_visibility(int visible) {
   if (game) game->host->visible(visible != 0);
 }
 
-EMSCRIPTEN_KEEPALIVE void quilbo_repaint() {
+void quilbo_repaint() {
   if (game) game->host->repaint();
 }
 
-EMSCRIPTEN_KEEPALIVE const char* quilbo_trace() {
-  returned = game ? game->traceText.str() : std::string();
+const char* quilbo_trace() {
+  returned = game ? game->traceText.str() : scripted ? scripted->traceText.str() : std::string();
   return returned.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE const char* quilbo_dump() {
-  returned = game ? launcher::dumpTree(*game->app).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-                  : std::string("null");
+const char* quilbo_dump() {
+  platform::App* app = game ? game->app.get() : scripted && scripted->run ? &scripted->run->app() : nullptr;
+  returned = app ? launcher::dumpTree(*app).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+                 : std::string("null");
   return returned.c_str();
 }
 
 // A content point in canvas device pixels.
-EMSCRIPTEN_KEEPALIVE double* quilbo_to_page(double x, double y) {
+double* quilbo_to_page(double x, double y) {
   static double out[2];
   out[0] = x;
   out[1] = y;
@@ -144,11 +218,6 @@ EMSCRIPTEN_KEEPALIVE double* quilbo_to_page(double x, double y) {
     out[1] = p.y;
   }
   return out;
-}
-
-EMSCRIPTEN_KEEPALIVE const char* quilbo_output(const char* name) {
-  (void)name;
-  return nullptr;
 }
 
 }  // extern "C"
@@ -162,10 +231,7 @@ int main() {
       return 0;
     }
   }
-  if (query("script")) {
-    quilboFail("?script= runs are not available in this build yet");
-    return 0;
-  }
+  if (auto script = query("script")) return startScript(*script, seed);
   const auto trace = query("trace");
   return startGame(seed, trace && *trace == "1");
 }

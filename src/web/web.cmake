@@ -8,17 +8,11 @@ set(web_bridge ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/bridge.js)
 target_link_options(quilbo_web INTERFACE "SHELL:--js-library ${web_bridge}")
 set_property(TARGET quilbo_web APPEND PROPERTY INTERFACE_LINK_DEPENDS ${web_bridge})
 
-if(NOT TARGET quilbo_launcher_core)
-  add_library(quilbo_launcher_core STATIC
-    ${CMAKE_CURRENT_SOURCE_DIR}/launcher/dump.cpp ${CMAKE_CURRENT_SOURCE_DIR}/launcher/trace.cpp)
-  target_link_libraries(quilbo_launcher_core PUBLIC quilbo_platform PRIVATE quilbo_warnings)
-endif()
-
 file(GLOB web_entry_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/*.cpp)
 add_executable(quilbo ${web_entry_sources})
 target_link_libraries(quilbo PRIVATE quilbo_web quilbo_launcher_core quilbo_game quilbo_warnings)
 set_target_properties(quilbo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} SUFFIX ".js")
-set(web_exports _main,_malloc,_free,_quilbo_tick,_quilbo_pointer,_quilbo_key,_quilbo_resized,_quilbo_visibility,_quilbo_repaint,_quilbo_trace,_quilbo_dump,_quilbo_to_page,_quilbo_output)
+set(web_exports _main,_malloc,_free,_quilbo_tick,_quilbo_pointer,_quilbo_key,_quilbo_resized,_quilbo_visibility,_quilbo_repaint,_quilbo_trace,_quilbo_dump,_quilbo_to_page)
 target_link_options(quilbo PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sINITIAL_MEMORY=33554432
   "-sEXPORTED_FUNCTIONS=[${web_exports}]" "-sEXPORTED_RUNTIME_METHODS=[UTF8ToString,stringToUTF8,lengthBytesUTF8]"

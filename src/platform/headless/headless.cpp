@@ -14,6 +14,7 @@ std::optional<double> AudioRecorder::load(int soundId, const std::string& file, 
   if (soundId >= static_cast<int>(files_.size())) files_.resize(static_cast<std::size_t>(soundId) + 1);
   files_[static_cast<std::size_t>(soundId)] = file;
   ops_.push_back({stream ? "loadStream" : "loadSound", 0, file, 0, 0});
+  if (soundLength_) return soundLength_(file);
   if (assetDir_.empty()) return wavLengthMs(file);
   const std::string path = assetDir_ + "/" + file;
   WavInfo wav = readWav(path);
@@ -31,7 +32,9 @@ void AudioRecorder::pause(int channel) { ops_.push_back({"pause", channel, "", 0
 void AudioRecorder::resume(int channel) { ops_.push_back({"resume", channel, "", 0, 0}); }
 
 Backend::Backend(Options options)
-    : options_(std::move(options)), reporter_(options_.report), audio_(options_.assetDir, reporter_) {}
+    : options_(std::move(options)),
+      reporter_(options_.report),
+      audio_(options_.assetDir, reporter_, options_.soundLength) {}
 
 void Backend::checkImage(const std::string& file) {
   if (options_.assetDir.empty() || !checkedImages_.insert(file).second) return;

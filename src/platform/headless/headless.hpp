@@ -15,12 +15,16 @@ class Loop;
 
 namespace platform::headless {
 
-// Records every audio operation and reports each sound's real length from its WAV header,
-// so channels stay busy exactly as long as they would on a speaker. A sound file that is
-// missing or broken is reported once, as a speaker's mixer would.
+// The length in ms of a sound file as the game names it, or nothing when it cannot be played.
+using SoundLength = std::function<std::optional<double>(const std::string& file)>;
+
+// Records every audio operation and reports each sound's real length from its WAV header (or from
+// `soundLength` when given), so channels stay busy exactly as long as they would on a speaker. A
+// sound file that is missing or broken is reported once, as a speaker's mixer would.
 class AudioRecorder : public AudioDevice {
  public:
-  AudioRecorder(std::string assetDir, Reporter& reporter) : assetDir_(std::move(assetDir)), reporter_(reporter) {}
+  AudioRecorder(std::string assetDir, Reporter& reporter, SoundLength soundLength = {})
+      : assetDir_(std::move(assetDir)), reporter_(reporter), soundLength_(std::move(soundLength)) {}
   std::optional<double> load(int soundId, const std::string& file, bool stream) override;
   void play(int channel, int soundId, int loops, double fadeInMs) override;
   void pause(int channel) override;
@@ -30,6 +34,7 @@ class AudioRecorder : public AudioDevice {
  private:
   std::string assetDir_;
   Reporter& reporter_;
+  SoundLength soundLength_;
   std::vector<std::string> files_;
   std::vector<AudioOp> ops_;
 };
@@ -44,6 +49,9 @@ struct Options {
   long long calendarSeconds = 0;     // what the game reads as the calendar time
   TextMeasurer* measurer = nullptr;  // null: the placeholder measure
   Reporter::Sink report{};           // bad files; standard error when empty
+  // Where sound lengths come from when the WAV files are not at hand (a browser fetches
+  // compressed copies); empty: read the WAV files, reporting bad ones.
+  SoundLength soundLength{};
 };
 
 class Backend : public platform::Backend {

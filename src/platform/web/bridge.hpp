@@ -5,6 +5,9 @@
 // rectangles in canvas pixels; strings are UTF-8.
 extern "C" {
 
+// The page's clock in ms (performance.now()).
+double quilboNow();
+
 // The canvas's size in device pixels and device pixels per CSS pixel.
 void quilboCanvasSize(double* out);  // width, height, devicePixelRatio
 // The safe-area insets in CSS pixels: top, left, bottom, right.
@@ -24,13 +27,13 @@ int quilboImageExists(const char* file);
 void quilboImageSize(const char* file, double* out);
 // Draws the part (sx, sy, sw, sh) of the picture, the whole one when sw < 0, over the rectangle,
 // mirrored as flipX/flipY say. Returns 0 when the picture cannot be loaded.
-int quilboImage(const char* file, double sx, double sy, double sw, double sh, double x, double y, double w,
-                double h, int flipX, int flipY, double alpha);
+int quilboImage(const char* file, double sx, double sy, double sw, double sh, double x, double y, double w, double h,
+                int flipX, int flipY, double alpha);
 // One line of text at a whole pixel size: its width and line height in those pixels.
 void quilboTextSize(const char* font, int pixelSize, const char* text, double* out);
 // Draws it over the rectangle (the size quilboTextSize gave, scaled), tinted.
-void quilboText(const char* font, int pixelSize, const char* text, double x, double y, double w, double h,
-                int flipX, int flipY, int r, int g, int b, double alpha);
+void quilboText(const char* font, int pixelSize, const char* text, double x, double y, double w, double h, int flipX,
+                int flipY, int r, int g, int b, double alpha);
 
 // The WAV's length in ms as the desktop reads it, or < 0 when the site has no such sound.
 double quilboSoundLength(const char* file);
@@ -48,6 +51,8 @@ char* quilboScriptText();
 void quilboStarted();
 void quilboGoodbye();
 void quilboFail(const char* message);
+// A `?script=` run ended with the headless driver's exit code and message.
+void quilboFinish(int exitCode, const char* error);
 // Writes a message to the browser's console (level 0 log, 1 warning, 2 error).
 void quilboConsole(int level, const char* message);
 // Keeps a `screenshot NAME` (the offscreen picture just painted) / `dump NAME` (JSON) of a run.

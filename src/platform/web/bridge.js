@@ -10,6 +10,7 @@ function quilboPageString(text) {
 mergeInto(LibraryManager.library, {
   $quilboPageString: quilboPageString,
 
+  quilboNow: function () { return performance.now(); },
   quilboCanvasSize: function (out) {
     var s = QuilboPage.canvasSize();
     HEAPF64[out >> 3] = s[0];
@@ -62,6 +63,7 @@ mergeInto(LibraryManager.library, {
   quilboStarted: function () { QuilboPage.started(); },
   quilboGoodbye: function () { QuilboPage.goodbye(); },
   quilboFail: function (message) { QuilboPage.fail(UTF8ToString(message)); },
+  quilboFinish: function (code, error) { QuilboPage.finish(code, UTF8ToString(error)); },
   quilboConsole: function (level, message) { QuilboPage.console(level, UTF8ToString(message)); },
   quilboKeepScreenshot: function (name) { QuilboPage.keepScreenshot(UTF8ToString(name)); },
   quilboKeepDump: function (name, json) { QuilboPage.keepDump(UTF8ToString(name), UTF8ToString(json)); },

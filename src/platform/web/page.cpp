@@ -1,7 +1,5 @@
 #include "platform/web/page.hpp"
 
-#include <emscripten.h>
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -41,9 +39,9 @@ DeviceProfile pageProfile(const Renderer& renderer) {
   return profile;
 }
 
-Host::Host(Renderer& renderer) : renderer_(renderer), start_(emscripten_get_now()) {}
+Host::Host(Renderer& renderer) : renderer_(renderer), start_(quilboNow()) {}
 
-double Host::realMs() { return emscripten_get_now() - start_; }
+double Host::realMs() { return quilboNow() - start_; }
 
 void Host::poll(Loop& loop) {
   while (!pending_.empty()) {

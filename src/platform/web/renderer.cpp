@@ -79,8 +79,7 @@ void strokeRect(const DrawCommand& c, const Transform& t) {
   fill(i.x + i.w, i.y, o.x + o.w - (i.x + i.w), i.h, c.color, c.alpha);
 }
 
-bool drawPicture(const std::string& file, double sx, double sy, double sw, double sh, const Placed& p,
-                 double alpha) {
+bool drawPicture(const std::string& file, double sx, double sy, double sw, double sh, const Placed& p, double alpha) {
   return quilboImage(file.c_str(), sx, sy, sw, sh, p.x, p.y, p.w, p.h, p.flipX, p.flipY, alpha) != 0;
 }
 
@@ -126,8 +125,8 @@ std::string Renderer::imagePath(const std::string& file) const {
 }
 
 void Renderer::paint(const DrawCommand& c, const sdl::Letterbox& box) {
-  const Transform t{box.scale * c.transform.sx, box.scale * c.transform.sy,
-                    box.offsetX + box.scale * c.transform.tx, box.offsetY + box.scale * c.transform.ty};
+  const Transform t{box.scale * c.transform.sx, box.scale * c.transform.sy, box.offsetX + box.scale * c.transform.tx,
+                    box.offsetY + box.scale * c.transform.ty};
   switch (c.op) {
     case DrawOp::fillRect:
       fillRect(c, t);
@@ -153,8 +152,8 @@ void Renderer::paint(const DrawCommand& c, const sdl::Letterbox& box) {
       // A twin sheet has more pixels than the sheet's own coordinates count.
       const double kx = c.sheetWidth > 0 ? size[0] / c.sheetWidth : 1;
       const double ky = c.sheetHeight > 0 ? size[1] / c.sheetHeight : 1;
-      drawPicture(file, std::lround(f.x * kx), std::lround(f.y * ky), std::lround(f.width * kx),
-                  std::lround(f.height * ky), place(t, c.rect.xMin, c.rect.yMin, c.rect.xMax, c.rect.yMax), c.alpha);
+      drawPicture(file, std::round(f.x * kx), std::round(f.y * ky), std::round(f.width * kx), std::round(f.height * ky),
+                  place(t, c.rect.xMin, c.rect.yMin, c.rect.xMax, c.rect.yMax), c.alpha);
       return;
     }
     case DrawOp::text:
@@ -166,10 +165,10 @@ void Renderer::paint(const DrawCommand& c, const sdl::Letterbox& box) {
 void Renderer::paint(const DrawList& list) {
   const sdl::Letterbox box = sdl::Letterbox::fit(width_, height_, list.letterbox);
   const Color& border = list.letterbox.border;
-  const double vx = std::lround(box.left());
-  const double vy = std::lround(box.top());
-  const double vw = std::lround(box.width());
-  const double vh = std::lround(box.height());
+  const double vx = std::round(box.left());
+  const double vy = std::round(box.top());
+  const double vw = std::round(box.width());
+  const double vh = std::round(box.height());
   quilboPaintBegin(channel(border.r), channel(border.g), channel(border.b), vx, vy, vw, vh);
   // Commands clip to the visible area, which is set already; any other clip is set as it comes.
   const Bounds area = list.letterbox.area();
@@ -182,9 +181,9 @@ void Renderer::paint(const DrawList& list) {
       } else {
         const Point a = box.toOutput(clip.xMin, clip.yMin);
         const Point b = box.toOutput(clip.xMax, clip.yMax);
-        const double x = std::lround(a.x);
-        const double y = std::lround(a.y);
-        quilboClip(x, y, std::lround(b.x) - x, std::lround(b.y) - y);
+        const double x = std::round(a.x);
+        const double y = std::round(a.y);
+        quilboClip(x, y, std::round(b.x) - x, std::round(b.y) - y);
       }
     }
     paint(c, box);

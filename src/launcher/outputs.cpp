@@ -1,0 +1,100 @@
+#include "launcher/outputs.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "config.hpp"
+#include "launcher/dump.hpp"
+
+namespace launcher {
+
+OutputFolder::OutputFolder(std::string dir, std::string assets) : dir_(std::move(dir)), assets_(std::move(assets)) {}
+
+OutputFolder::~OutputFolder() = default;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Where writing to `p` really lands: symbolic links followed, the last one too even when it points
+// at nothing yet (opening it would create its target).
+fs::path landing(fs::path p, std::error_code& ec) {
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code missing;  // a path that is not there yet is no link
+    if (!fs::is_symlink(fs::symlink_status(p, missing))) break;
+    fs::path target = fs::read_symlink(p, ec);
+    if (ec) return {};
+    p = target.is_absolute() ? target : p.parent_path() / target;
+  }
+  ec.clear();
+  return fs::weakly_canonical(p, ec);
+}
+
+bool inside(const fs::path& folder, const fs::path& p) {
+  auto [f, q] = std::mismatch(folder.begin(), folder.end(), p.begin(), p.end());
+  return f == folder.end() && q != p.end();
+}
+
+}  // namespace
+
+bool OutputFolder::prepare(const std::string& name, std::string& path, std::string& why) const {
+  const fs::path p = fs::path(dir_) / name;
+  std::error_code ec;
+  fs::create_directories(dir_, ec);
+  const fs::path folder = ec ? fs::path() : fs::canonical(dir_, ec);
+  if (ec) {
+    why = "cannot make the folder " + dir_ + ": " + ec.message();
+    return false;
+  }
+  const auto outside = [&] {
+    why = name + ": the path leads outside the output folder " + folder.string();
+    return false;
+  };
+  // Checked before making any folder, so a link cannot get one made elsewhere either.
+  if (fs::path parent = landing(p.parent_path(), ec); ec || !inside(folder, parent / p.filename())) return outside();
+  fs::create_directories(p.parent_path(), ec);
+  if (ec) {
+    why = "cannot make the folder " + p.parent_path().string() + ": " + ec.message();
+    return false;
+  }
+  const fs::path real = landing(p, ec);
+  if (ec || !inside(folder, real)) return outside();
+  path = real.string();
+  return true;
+}
+
+bool OutputFolder::screenshot(platform::App& app, const std::string& name, std::string& why) {
+  std::string path;
+  // A bare name gets the picture's own extension, so the file opens as what it is.
+  const std::string file = std::filesystem::path(name).has_extension() ? name : name + ".png";
+  if (!prepare(file, path, why)) return false;
+  if (!shots_)
+    shots_ = std::make_unique<platform::sdl::Screenshotter>(assets_, quilbo::config::displayProfile().letterbox);
+  if (!shots_->save(app.stage(), app.device().visible(), path)) {
+    why = "cannot write the screenshot " + path;
+    return false;
+  }
+  return true;
+}
+
+bool OutputFolder::dump(platform::App& app, const std::string& name, std::string& why) {
+  std::string path;
+  if (!prepare(name, path, why)) return false;
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << dumpText(app);
+  if (!file) {
+    why = "cannot write the dump " + path;
+    return false;
+  }
+  return true;
+}
+
+void OutputFolder::hook(ScriptHooks& hooks) {
+  hooks.screenshot = [this](platform::App& app, const std::string& name, std::string& why) {
+    return screenshot(app, name, why);
+  };
+  hooks.dump = [this](platform::App& app, const std::string& name, std::string& why) { return dump(app, name, why); };
+}
+
+}  // namespace launcher
