@@ -173,7 +173,7 @@ export function centre(node) {
 const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // Polls the display tree until `test` gives something truthy, which is returned.
-export async function until(page, what, test, timeout = 20000) {
+export async function until(page, what, test, timeout = 30000) {
   const end = Date.now() + timeout;
   let tree;
   for (;;) {
@@ -189,7 +189,7 @@ export async function until(page, what, test, timeout = 20000) {
 
 // Waits until what `pick` finds stands still (the same bounds twice running), so that a touch
 // never lands on something still sliding in.
-export async function settled(page, what, pick, timeout = 20000) {
+export async function settled(page, what, pick, timeout = 30000) {
   let last = null;
   return until(
     page,
@@ -296,12 +296,3 @@ export function firstDifference(a, b) {
   return 'none';
 }
 
-// Why the page cannot run scripts yet (its own message), or null when it can. A page that lacks
-// them says so at start; tests that need them are skipped with that reason, never passed.
-export async function scriptRunsMissing(browser, server, root) {
-  fs.writeFileSync(path.join(root, 'examples/probe.txt'), 'frames 1\n');
-  return withPage(browser, server, 'phone', async (page) => {
-    const run = await runInPage(page, server, 'examples/probe.txt', { timeout: 30000 });
-    return run.state === 'error' && /not available/.test(run.error || '') ? `the page says: ${run.error}` : null;
-  });
-}

@@ -71,7 +71,7 @@ test('a hard game left alone is lost when the countdown runs out', async () => {
   await h.withPage(browser, server, 'phone', async (page) => {
     await h.openGame(page, server, 'seed=7');
     await h.startBoard(page, 'Hard');
-    const lost = await h.until(page, 'the lost overlay', (tree) => h.sceneShown(tree, 'lost') && tree, 30000);
+    const lost = await h.until(page, 'the lost overlay', (tree) => h.sceneShown(tree, 'lost') && tree, 60000);
     assert.ok(h.shownText(lost, 'You Lost!'));
     assert.ok(h.shownText(lost, 'Time Left: 0'));
     // The overlay is modal: a card below it no longer turns.

@@ -115,26 +115,41 @@ export function decodePngDataUrl(url) {
   return decodePng(Buffer.from(m[1], 'base64'));
 }
 
-// How far apart two pictures of the same size are: the mean difference of a colour sample
-// (0 to 255) and the share of pixels where some sample differs by more than `far`. Pixels are
-// taken as they would show on black, so transparent pixels compare by what they show.
-export function difference(a, b, far = 48) {
+// How far apart two pictures of the same size are: the mean difference of a colour sample (0 to
+// 255) pixel by pixel, and the largest difference between the average colours of the same square
+// of `tile` by `tile` pixels in both, with where that square is. Two rasterisers smooth every edge
+// a little differently, which averages out in a square; a thing missing, moved or miscoloured
+// does not. Pixels are taken as they would show on black.
+export function difference(a, b, tile = 16) {
   if (a.width !== b.width || a.height !== b.height) {
     throw new Error(`pictures of different sizes: ${a.width}x${a.height} and ${b.width}x${b.height}`);
   }
+  const across = Math.ceil(a.width / tile);
+  const squares = across * Math.ceil(a.height / tile);
+  const sums = new Float64Array(squares * 3); // a minus b, by colour
+  const counts = new Float64Array(squares);
   let sum = 0;
-  let farPixels = 0;
-  const pixels = a.width * a.height;
-  for (let p = 0; p < pixels; p++) {
-    let most = 0;
-    for (let c = 0; c < 3; c++) {
-      const va = (a.rgba[p * 4 + c] * a.rgba[p * 4 + 3]) / 255;
-      const vb = (b.rgba[p * 4 + c] * b.rgba[p * 4 + 3]) / 255;
-      const d = Math.abs(va - vb);
-      sum += d;
-      if (d > most) most = d;
+  for (let y = 0; y < a.height; y++) {
+    for (let x = 0; x < a.width; x++) {
+      const p = (y * a.width + x) * 4;
+      const t = Math.floor(y / tile) * across + Math.floor(x / tile);
+      counts[t]++;
+      for (let c = 0; c < 3; c++) {
+        const d = (a.rgba[p + c] * a.rgba[p + 3] - b.rgba[p + c] * b.rgba[p + 3]) / 255;
+        sums[t * 3 + c] += d;
+        sum += Math.abs(d);
+      }
     }
-    if (most > far) farPixels++;
   }
-  return { mean: sum / (pixels * 3), farShare: farPixels / pixels };
+  let worst = 0;
+  let worstAt = [0, 0];
+  for (let t = 0; t < squares; t++) {
+    let d = 0;
+    for (let c = 0; c < 3; c++) d += Math.abs(sums[t * 3 + c]) / counts[t];
+    if (d / 3 > worst) {
+      worst = d / 3;
+      worstAt = [(t % across) * tile, Math.floor(t / across) * tile];
+    }
+  }
+  return { mean: sum / (a.width * a.height * 3), worstTile: worst, worstAt };
 }

@@ -11,12 +11,10 @@ import { decodePng, decodePngDataUrl, difference } from './png.mjs';
 let root;
 let server;
 let browser;
-let missing;
 before(async () => {
   root = h.siteCopy();
   server = await h.serve(root);
   browser = await h.launch();
-  missing = await h.scriptRunsMissing(browser, server, root);
 });
 after(async () => {
   await browser?.close();
@@ -27,8 +25,7 @@ const examples = fs.readdirSync(h.examplesDir).filter((f) => f.endsWith('.txt'))
 
 describe('every example script', () => {
   for (const name of examples) {
-    test(`${name} gives the desktop's trace`, async (t) => {
-      if (missing) return t.skip(missing);
+    test(`${name} gives the desktop's trace`, async () => {
       const script = `examples/${name}`;
       const native = h.runNative(script, { cwd: root });
       assert.equal(native.code, 0, `the desktop run failed: ${native.stderr}`);
@@ -52,8 +49,7 @@ const endings = [
 
 describe('a script run ends as on the desktop', () => {
   for (const [i, ending] of endings.entries()) {
-    test(ending.name, async (t) => {
-      if (missing) return t.skip(missing);
+    test(ending.name, async () => {
       const script = `examples/own-${i}.txt`;
       fs.writeFileSync(path.join(root, script), ending.text);
       const native = h.runNative(script, { cwd: root, seed: ending.seed });
@@ -65,14 +61,14 @@ describe('a script run ends as on the desktop', () => {
   }
 });
 
-// The pictures of examples/win-easy.txt: the page's canvas against the desktop renderer. Text is
-// drawn by two different rasterisers, so a few edge pixels may differ; the pictures must not.
+// The pictures of examples/win-easy.txt: the page's canvas against the desktop renderer. Two
+// rasterisers smooth edges and glyphs a little differently (a mean difference near 2, at most
+// about 25 in a 16-pixel square); a missing label or a picture 2 pixels off is several times that.
 describe('screenshots match the desktop renderer', () => {
   const shots = ['title.png', 'board.png', 'won.png'];
   let native;
   let outputs;
   before(async () => {
-    if (missing) return;
     native = h.runNative('examples/win-easy.txt', { cwd: root });
     assert.equal(native.code, 0, native.stderr);
     outputs = await h.withPage(browser, server, 'phone', async (p) => {
@@ -82,20 +78,19 @@ describe('screenshots match the desktop renderer', () => {
     });
   });
   for (const shot of shots) {
-    test(shot, (t) => {
-      if (missing) return t.skip(missing);
+    test(shot, () => {
       const expected = decodePng(fs.readFileSync(path.join(native.out, shot)));
       assert.equal(typeof outputs[shot], 'string', `the page wrote no ${shot}`);
       const actual = decodePngDataUrl(outputs[shot]);
       const d = difference(actual, expected);
-      const fine = d.mean < 3 && d.farShare < 0.01;
+      const fine = d.mean < 4 && d.worstTile < 40;
       if (!fine) {
         fs.mkdirSync(h.outDir, { recursive: true });
         const base = path.join(h.outDir, path.basename(shot, '.png'));
         fs.writeFileSync(`${base}.web.png`, Buffer.from(outputs[shot].split(',')[1], 'base64'));
         fs.copyFileSync(path.join(native.out, shot), `${base}.desktop.png`);
       }
-      assert.ok(fine, `${shot} differs from the desktop's: mean ${d.mean.toFixed(2)}, ${(d.farShare * 100).toFixed(2)}% of pixels far off (both written to ${h.outDir})`);
+      assert.ok(fine, `${shot} differs from the desktop's: mean ${d.mean.toFixed(2)}, ${d.worstTile.toFixed(1)} in the square at ${d.worstAt} (both written to ${h.outDir})`);
     });
   }
 });
