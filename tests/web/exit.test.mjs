@@ -26,7 +26,7 @@ async function pressAlert(page, label) {
 const backs = {
   Escape: (page) => page.keyboard.press('Escape'),
   Backspace: (page) => page.keyboard.press('Backspace'),
-  'the browser back': (page) => page.goBack({ waitUntil: 'commit', timeout: 5000 }),
+  'the browser back': (page) => page.goBack({ waitUntil: 'commit' }),
 };
 
 for (const [name, back] of Object.entries(backs)) {
@@ -60,7 +60,7 @@ for (const [name, back] of Object.entries(backs).filter(([n]) => n !== 'Backspac
       await back(page);
       await h.until(page, 'the exit alert', alertShown);
       await pressAlert(page, 'YES');
-      await page.waitForFunction(() => window.quilbo.state === 'goodbye', null, { timeout: 10000 });
+      await h.waitForState(page, 'goodbye');
       const goodbye = page.locator('#goodbye');
       await goodbye.waitFor({ state: 'visible', timeout: 5000 });
       const again = page.locator('#goodbye button#play-again');
@@ -69,7 +69,7 @@ for (const [name, back] of Object.entries(backs).filter(([n]) => n !== 'Backspac
       const box = await goodbye.boundingBox();
       assert.ok(box && box.width > 0 && box.height > 0, 'the goodbye screen has a size');
       await again.tap();
-      await page.waitForFunction(() => window.quilbo && window.quilbo.state === 'playing', null, { timeout: 30000 });
+      await h.waitForState(page, 'playing');
       await h.until(page, 'the title screen of the new game', (tree) => h.shownText(tree, 'Easy'));
       assert.ok(!(await goodbye.isVisible().catch(() => false)), 'the goodbye screen is gone');
     });

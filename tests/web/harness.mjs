@@ -117,6 +117,18 @@ export async function openGame(page, server, query = '') {
   assert.equal(state[0], 'playing', `the game did not start: ${state[1]}`);
 }
 
+// Waits for `window.quilbo.state` to be `state`, also across a reload of the page.
+export async function waitForState(page, state, timeout = 30000) {
+  const end = Date.now() + timeout;
+  let seen;
+  for (;;) {
+    seen = await page.evaluate(() => window.quilbo && window.quilbo.state).catch(() => undefined);
+    if (seen === state) return;
+    if (Date.now() > end) throw new Error(`timed out after ${timeout} ms waiting for the page to be ${state}; it is ${seen}`);
+    await pause(50);
+  }
+}
+
 export const dump = (page) => page.evaluate(() => window.quilbo.dump());
 
 // Every display object with whether it shows (itself and every parent visible, none see-through).
