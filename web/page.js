@@ -189,12 +189,21 @@
   var target = ctx;
   var offscreen = null;
 
+  // Alpha in the desktop's steps of 1/255.
+  function alpha8(a) {
+    return Math.round(Math.min(1, Math.max(0, a)) * 255) / 255;
+  }
+
   function rgb(r, g, b) {
     return 'rgb(' + r + ',' + g + ',' + b + ')';
   }
 
-  // Filled rectangles land on whole pixels, as the desktop's renderer fills them.
+  // Every rectangle lands on whole pixels, as the desktop's renderers put it: on the screen its
+  // edges go to the nearest pixel edge, as a window's accelerated renderer fills by pixel centres;
+  // a script's picture cuts its corner and size to whole pixels, as the software renderer of the
+  // headless driver's pictures does, so the two match pixel for pixel.
   function snap(x, y, w, h) {
+    if (target !== ctx) return [Math.trunc(x), Math.trunc(y), Math.trunc(w), Math.trunc(h)];
     var x0 = Math.round(x);
     var y0 = Math.round(y);
     return [x0, y0, Math.round(x + w) - x0, Math.round(y + h) - y0];
@@ -214,9 +223,40 @@
     if (r) return r;
     measureCtx.font = fontCss(font, 10000);
     var t = measureCtx.measureText('x');
-    r = [t.fontBoundingBoxAscent / 10000, t.fontBoundingBoxDescent / 10000];
+    if (typeof t.fontBoundingBoxAscent === 'number') {
+      r = [t.fontBoundingBoxAscent / 10000, t.fontBoundingBoxDescent / 10000];
+    } else {
+      // Browsers without the font's box in canvas metrics: the page lays a line out, and its
+      // baseline shows where an empty inline block sits.
+      var line = document.createElement('div');
+      line.style.cssText = 'position:absolute;visibility:hidden;white-space:nowrap;line-height:normal;font:' +
+        fontCss(font, 1000);
+      var text = document.createElement('span');
+      text.textContent = 'x';
+      var mark = document.createElement('span');
+      mark.style.cssText = 'display:inline-block;width:1px;height:0';
+      line.appendChild(text);
+      line.appendChild(mark);
+      document.body.appendChild(line);
+      var ascent = mark.offsetTop - text.offsetTop;
+      r = [ascent / 1000, (text.offsetHeight - ascent) / 1000];
+      document.body.removeChild(line);
+    }
     fontRatios.set(font, r);
     return r;
+  }
+
+  var advances = new Map();
+  function advance(font, px, ch) {
+    var key = font + '\u0000' + px + '\u0000' + ch;
+    var a = advances.get(key);
+    if (a === undefined) {
+      measureCtx.font = fontCss(font, px);
+      a = Math.round(measureCtx.measureText(ch).width);
+      if (advances.size > 20000) advances.clear();
+      advances.set(key, a);
+    }
+    return a;
   }
 
   // One line's width, line height and ascent in whole pixels, as the desktop's font library gives
@@ -230,7 +270,7 @@
     var r = ratiosOf(font);
     measureCtx.font = fontCss(font, px);
     var width = 0;
-    for (var ch of text) width += Math.round(measureCtx.measureText(ch).width);
+    for (var ch of text) width += advance(font, px, ch);
     m = [width, Math.ceil((r[0] + r[1]) * px - 1e-7), Math.ceil(r[0] * px - 1e-7)];
     if (textSizes.size > 4000) textSizes.clear();
     textSizes.set(key, m);
@@ -282,17 +322,17 @@
     fill: function (x, y, w, h, r, g, b, a) {
       var c = target;
       var s = snap(x, y, w, h);
-      c.globalAlpha = a;
+      c.globalAlpha = alpha8(a);
       c.fillStyle = rgb(r, g, b);
       c.fillRect(s[0], s[1], s[2], s[3]);
     },
     gradient: function (x, y, w, h, r0, g0, b0, r1, g1, b1, a) {
       var c = target;
       var s = snap(x, y, w, h);
-      var gradient = c.createLinearGradient(0, y, 0, y + h);
+      var gradient = c.createLinearGradient(0, s[1], 0, s[1] + s[3]);
       gradient.addColorStop(0, rgb(r0, g0, b0));
       gradient.addColorStop(1, rgb(r1, g1, b1));
-      c.globalAlpha = a;
+      c.globalAlpha = alpha8(a);
       c.fillStyle = gradient;
       c.fillRect(s[0], s[1], s[2], s[3]);
     },
@@ -314,7 +354,13 @@
       if (img === null) return false;
       if (!img || w <= 0 || h <= 0) return true; // loading: painted again once it is in
       var c = target;
-      c.globalAlpha = a;
+      var r = snap(x, y, w, h);
+      x = r[0];
+      y = r[1];
+      w = r[2];
+      h = r[3];
+      if (w <= 0 || h <= 0) return true;
+      c.globalAlpha = alpha8(a);
       c.setTransform(fx ? -1 : 1, 0, 0, fy ? -1 : 1, fx ? 2 * x + w : 0, fy ? 2 * y + h : 0);
       var e = images.get(path);
       if (sw < 0) {
@@ -332,15 +378,26 @@
     text: function (font, px, text, x, y, w, h, fx, fy, r, g, b, a) {
       var m = textMetrics(font, px, text);
       var c = target;
+      var box = snap(x, y, w, h);
+      x = box[0];
+      y = box[1];
+      w = box[2];
+      h = box[3];
+      if (w <= 0 || h <= 0) return;
       var sx = w / m[0];
       var sy = h / m[1];
-      c.globalAlpha = a;
+      c.globalAlpha = alpha8(a);
       c.fillStyle = rgb(r, g, b);
       c.font = fontCss(font, px);
       c.textAlign = 'left';
       c.textBaseline = 'alphabetic';
       c.setTransform(fx ? -sx : sx, 0, 0, fy ? -sy : sy, fx ? x + w : x, fy ? y + h : y);
-      c.fillText(text, 0, m[2]);
+      // Glyph by glyph at the whole-pixel advances the line was measured with.
+      var pen = 0;
+      for (var ch of text) {
+        c.fillText(ch, pen, m[2]);
+        pen += advance(font, px, ch);
+      }
       c.setTransform(1, 0, 0, 1, 0, 0);
     },
 
@@ -375,7 +432,10 @@
     },
     started: function () {
       loading.hidden = true;
-      if (q.state === 'loading') q.state = 'playing';
+      if (scriptMode) {
+        message.textContent = 'Running the script ' + params.get('script') + '…';
+        message.hidden = false;
+      }
     },
     goodbye: function () {
       q.state = 'goodbye';
@@ -428,6 +488,14 @@
     var channels = new Map(); // channel -> what plays there
     var music = null; // {element, gain}
     var musicChannel = 1;
+    var pendingMusic = null; // the music asked for before the context ran
+
+    function startPendingMusic() {
+      if (!pendingMusic || !running() || document.hidden) return;
+      var m = pendingMusic;
+      pendingMusic = null;
+      if (!m.paused) playMusic(musicChannel, m.file, m.loops, m.fadeMs);
+    }
 
     if (AC) {
       try {
@@ -436,12 +504,22 @@
         // Headroom, so that two sounds at full scale together do not clip.
         master.gain.value = 0.6;
         master.connect(ac.destination);
+        ac.addEventListener('statechange', function () {
+          startPendingMusic();
+        });
       } catch (e) {
         console.warn('no Web Audio, the game plays silent: ' + e.message);
         ac = null;
       }
     }
-    q.audio = { context: ac, master: master };
+    // For tests and bug reports: the graph's ends, and the music's element once there is one.
+    q.audio = {
+      context: ac,
+      master: master,
+      music: function () {
+        return music ? music.element : null;
+      },
+    };
 
     function mp3(file) {
       return 'assets/' + file.replace(/\.wav$/i, '.mp3');
@@ -560,7 +638,15 @@
       // no channel is free.
       play: function (channel, id, loops, fadeMs) {
         var s = sounds.get(id);
-        if (!s || !running()) return;
+        if (!s) return;
+        if (!running()) {
+          // The music that loops without end waits for the first touch rather than never
+          // playing; everything else asked for meanwhile is dropped.
+          if (ac && s.stream && channel === musicChannel && loops < 0)
+            pendingMusic = { file: s.file, loops: loops, fadeMs: fadeMs, paused: false };
+          return;
+        }
+        if (channel === musicChannel) pendingMusic = null;
         stop(channel);
         if (s.stream && channel === musicChannel) {
           playMusic(channel, s.file, loops, fadeMs);
@@ -575,6 +661,7 @@
         startEffect(channel, c, 0);
       },
       pause: function (channel) {
+        if (channel === musicChannel && pendingMusic) pendingMusic.paused = true;
         var c = channels.get(channel);
         if (!c || c.paused !== null && c.paused !== undefined) return;
         if (c.music) {
@@ -589,6 +676,7 @@
         c.source = null;
       },
       resume: function (channel) {
+        if (channel === musicChannel && pendingMusic) pendingMusic.paused = false;
         var c = channels.get(channel);
         if (!c || c.paused === null || c.paused === undefined) return;
         var at = c.paused;
@@ -618,7 +706,10 @@
         }
       },
       show: function () {
-        if (ac && ac.wasRunning) ac.resume().catch(function () {});
+        if (ac && ac.wasRunning) {
+          ac.wasRunning = false;
+          ac.resume().catch(function () {});
+        }
       },
     };
   })();
@@ -650,6 +741,7 @@
     do {
       delay = game._quilbo_tick();
     } while (delay >= 0 && performance.now() < until);
+    if (q.state === 'loading') q.state = 'playing'; // the first frame ran
     if (delay < 0) {
       stopScheduling();
       return;
@@ -697,6 +789,12 @@
       pointer(2, e);
     });
     canvas.addEventListener('pointercancel', function (e) {
+      if (!down.delete(e.pointerId)) return;
+      pointer(3, e);
+    });
+    // A pointer the canvas lost without an up (the window lost focus, the browser took it) is
+    // a cancelled touch, so no press is left half done.
+    canvas.addEventListener('lostpointercapture', function (e) {
       if (!down.delete(e.pointerId)) return;
       pointer(3, e);
     });
@@ -757,6 +855,10 @@
 
   // ---- Start ----------------------------------------------------------------------------------
   var assetsIn = loadAssets();
+  // Said at once, whether or not the game's code is in yet; then main never runs.
+  assetsIn.catch(function (e) {
+    fail('Quilbo cannot start: ' + e.message + '. Check the connection and reload the page.');
+  });
   window.Module = {
     canvas: canvas,
     preRun: [
@@ -764,11 +866,9 @@
         addRunDependency('quilbo-assets');
         assetsIn.then(
           function () {
-            removeRunDependency('quilbo-assets');
+            if (q.state !== 'error') removeRunDependency('quilbo-assets');
           },
-          function (e) {
-            fail('Quilbo cannot start: ' + e.message + '. Check the connection and reload the page.');
-          }
+          function () {}
         );
       },
     ],

@@ -12,9 +12,9 @@
 #include "launcher/dump.hpp"
 #include "launcher/escape.hpp"
 #include "launcher/scriptrun.hpp"
+#include "launcher/settings.hpp"
 #include "launcher/trace.hpp"
 #include "main.hpp"
-#include "platform/ads.hpp"
 #include "platform/loop.hpp"
 #include "platform/web/bridge.hpp"
 #include "platform/web/page.hpp"
@@ -27,14 +27,6 @@ std::optional<std::string> query(const char* name) {
   std::string text = value;
   std::free(value);
   return text;
-}
-
-std::optional<unsigned> parseSeed(const std::string& text) {
-  if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
-    return std::nullopt;
-  const unsigned long long value = std::stoull(text);
-  if (value > 0xffffffffULL) return std::nullopt;
-  return static_cast<unsigned>(value);
 }
 
 // Everything one game in the page needs, made once by main.
@@ -78,8 +70,8 @@ int startGame(std::optional<unsigned> seed, bool traced) {
     g.trace->attach(*g.app);
   }
   // The same offline house advert as the desktop, with its defaults.
-  g.app->ads().setMode(platform::AdMode::automatic);
-  g.app->ads().setLoadDelay(1000);
+  const launcher::RunSettings defaults;
+  launcher::configureAds(*g.app, defaults.adsMode, defaults.adDelay);
   quilbo::startup(*g.app);
   g.host = std::make_unique<platform::web::Host>(renderer);
   g.loop = std::make_unique<platform::Loop>(*g.app, *g.host);
@@ -225,7 +217,7 @@ double* quilbo_to_page(double x, double y) {
 int main() {
   std::optional<unsigned> seed;
   if (auto text = query("seed")) {
-    seed = parseSeed(*text);
+    seed = launcher::parseSeed(*text);
     if (!seed) {
       quilboFail(("?seed= must be a whole number from 0 to 4294967295, not \"" + *text + "\"").c_str());
       return 0;

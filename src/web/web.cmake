@@ -14,7 +14,7 @@ target_link_libraries(quilbo PRIVATE quilbo_web quilbo_launcher_core quilbo_game
 set_target_properties(quilbo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} SUFFIX ".js")
 set(web_exports _main,_malloc,_free,_quilbo_tick,_quilbo_pointer,_quilbo_key,_quilbo_resized,_quilbo_visibility,_quilbo_repaint,_quilbo_trace,_quilbo_dump,_quilbo_to_page)
 target_link_options(quilbo PRIVATE
-  -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sINITIAL_MEMORY=33554432
+  -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sINITIAL_MEMORY=33554432 -sFILESYSTEM=0
   "-sEXPORTED_FUNCTIONS=[${web_exports}]" "-sEXPORTED_RUNTIME_METHODS=[UTF8ToString,stringToUTF8,lengthBytesUTF8]"
   -sINCOMING_MODULE_JS_API=[preRun,postRun,print,printErr,locateFile,onAbort,noInitialRun]
   $<$<NOT:$<CONFIG:Debug>>:-Os>)

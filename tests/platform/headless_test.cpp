@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -173,25 +174,51 @@ TEST(WavLengthTest, ReadsTheLengthOrRefusesWhatItCannotRead) {
   EXPECT_FALSE(headless::wavLengthMs(::testing::TempDir()));  // a folder
 }
 
-TEST(HeadlessAudioTest, ChannelsStayBusyForTheLengthInTheFile) {
-  const std::string dir = ::testing::TempDir();
-  writeFile("click.wav", Wav{}.bytes());
-  headless::Runner runner(DeviceProfile{}, headless::Options{dir});
-  Audio& audio = runner.app().audio();
-  const SoundHandle click = audio.loadSound("click.wav");
-  const SoundHandle missing = audio.loadSound("missing.wav");
-  EXPECT_FALSE(missing);
-  EXPECT_EQ(audio.play(missing), 0);
-  EXPECT_EQ(audio.play(click), 2);
-  runner.step(2);  // 66.7 ms
-  EXPECT_TRUE(audio.isActive(2));
-  runner.step();  // 100 ms
-  EXPECT_FALSE(audio.isActive(2));
-  const auto& ops = runner.backend().recorder().ops();
-  ASSERT_EQ(ops.size(), 3U);
-  EXPECT_EQ(ops[2].op, "play");
-  EXPECT_EQ(ops[2].file, "click.wav");
-  EXPECT_EQ(ops[2].channel, 2);
+// The length comes from the WAV file, or from elsewhere when the files are not at hand (a
+// browser's compressed copies); either way the channel is busy exactly that long.
+TEST(HeadlessAudioTest, ChannelsStayBusyForTheLengthOfTheSound) {
+  const std::string dir = ::testing::TempDir() + "/channels";
+  std::filesystem::create_directories(dir);
+  writeFile("channels/click.wav", Wav{}.bytes());
+  const auto lengths = [](const std::string& file) -> std::optional<double> {
+    if (file == "click.wav") return 100;
+    return std::nullopt;
+  };
+  struct Case {
+    const char* what;
+    std::string assetDir;
+    headless::SoundLength soundLength;
+    std::vector<std::string> reported;
+  };
+  const Case cases[] = {
+      {"from the file", dir, {}, {"cannot load sound " + dir + "/missing.wav: no such file"}},
+      {"from elsewhere, with no file there", dir + "/not-there", lengths, {}},
+      {"from elsewhere, never reading the files", "", lengths, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> reported;
+    headless::Options options{.assetDir = c.assetDir,
+                              .report = [&](const std::string& m) { reported.push_back(m); },
+                              .soundLength = c.soundLength};
+    headless::Runner runner(DeviceProfile{}, options);
+    Audio& audio = runner.app().audio();
+    const SoundHandle click = audio.loadSound("click.wav");
+    const SoundHandle missing = audio.loadSound("missing.wav");
+    EXPECT_FALSE(missing) << c.what;
+    EXPECT_EQ(audio.play(missing), 0) << c.what;
+    EXPECT_EQ(audio.play(click), 2) << c.what;
+    runner.step(2);  // 66.7 ms
+    EXPECT_TRUE(audio.isActive(2)) << c.what;
+    EXPECT_EQ(audio.play(click), 3) << c.what << ": the first is still playing";
+    runner.step();  // 100 ms
+    EXPECT_FALSE(audio.isActive(2)) << c.what;
+    EXPECT_EQ(reported, c.reported) << c.what;
+    const auto& ops = runner.backend().recorder().ops();
+    ASSERT_EQ(ops.size(), 4U) << c.what;
+    EXPECT_EQ(ops[2].op, "play");
+    EXPECT_EQ(ops[2].file, "click.wav");
+    EXPECT_EQ(ops[2].channel, 2);
+  }
 }
 
 TEST_F(EngineTest, TheGamesOwnSoundsHaveLengths) {
