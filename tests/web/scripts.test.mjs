@@ -94,3 +94,21 @@ describe('screenshots match the desktop renderer', () => {
     });
   }
 });
+
+// A child's long afternoon must not grow the page's memory: only a script run or ?trace=1 records.
+test('a live game records its trace only when asked', async () => {
+  const traces = {};
+  for (const query of ['seed=7', 'seed=7&trace=1']) {
+    traces[query] = await h.withPage(browser, server, 'phone', async (page) => {
+      await h.openGame(page, server, query);
+      await h.tapText(page, 'Easy');
+      await h.settled(page, 'the easy menu', (tree) => h.shownText(tree, '6 Tiles Easy'));
+      return page.evaluate(() => window.quilbo.trace());
+    });
+  }
+  assert.equal(traces['seed=7'], '');
+  const records = traces['seed=7&trace=1'].trimEnd().split('\n').map((line) => JSON.parse(line));
+  for (const r of records) assert.ok(typeof r.frame === 'number' && typeof r.t === 'number' && r.kind, JSON.stringify(r));
+  assert.ok(records.some((r) => r.kind === 'scene' && r.op === 'goto' && r.name === 'mainScreen'), 'the title screen is in the trace');
+  assert.ok(records.some((r) => r.kind === 'audio' && r.op === 'play' && r.file === 'sounds/sfx/sound-buttonpress.wav'), 'the click of "Easy" is in the trace');
+});
