@@ -101,3 +101,27 @@ test('the options switch the music and the sound effects off and on', async () =
     await h.until(page, 'the main menu', (tree) => h.shownText(tree, 'Easy') && !h.sceneShown(tree, 'optionsOverlay'));
   });
 });
+
+test('after the phone is turned, touches still land where the game draws', async () => {
+  await h.withPage(browser, server, 'phone', async (page) => {
+    await h.openGame(page, server, 'seed=7');
+    const easy = await h.settled(page, 'the main menu', (tree) => h.shownText(tree, 'Easy'));
+    const upright = await h.toPage(page, h.centre(easy));
+    await page.setViewportSize({ width: 915, height: 412 });
+    await page.waitForFunction(
+      ([x, y]) => {
+        const p = window.quilbo.toPage(x, y);
+        return Math.abs(p.x - 915 / 2) < 1 && p.y > 0 && p.y < 412;
+      },
+      [h.centre(easy).x, h.centre(easy).y],
+      { timeout: 5000 },
+    );
+    const turned = await h.toPage(page, h.centre(easy));
+    assert.notDeepEqual(turned, upright, 'the content is fitted again');
+    await h.tapText(page, 'Easy');
+    await h.settled(page, 'the easy menu', (tree) => h.shownText(tree, '6 Tiles Easy'));
+    await page.setViewportSize({ width: 412, height: 915 });
+    await h.tapText(page, '6 Tiles Easy');
+    await h.until(page, 'the board', (tree) => h.cards(tree).length === 6);
+  });
+});
