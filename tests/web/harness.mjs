@@ -16,15 +16,11 @@ const { chromium } = await import('playwright-core');
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const repo = path.resolve(here, '../..');
 
-function given(name, fallback) {
-  const value = process.env[name] || fallback;
-  assert.ok(value, `${name} is not set: run the browser tests with ./test --web`);
-  return path.resolve(value);
-}
-
-export const siteDir = given('QUILBO_SITE', path.join(repo, 'build-web/site'));
-export const nativeGame = given('QUILBO_NATIVE', path.join(repo, 'build/quilbo'));
-export const examplesDir = given('QUILBO_EXAMPLES', path.join(repo, 'examples'));
+// ./test names the site, the desktop game and the examples; run by hand, the usual places.
+const given = (name, fallback) => path.resolve(process.env[name] || path.join(repo, fallback));
+export const siteDir = given('QUILBO_SITE', 'build-web/site');
+export const nativeGame = given('QUILBO_NATIVE', 'build/quilbo');
+export const examplesDir = given('QUILBO_EXAMPLES', 'examples');
 // Where pictures that did not match are written, to be looked at.
 export const outDir = process.env.QUILBO_WEB_OUT ? path.resolve(process.env.QUILBO_WEB_OUT) : path.join(repo, 'build-web/test-out');
 
@@ -33,8 +29,13 @@ export const devices = {
   tablet: { viewport: { width: 820, height: 1180 }, hasTouch: true },
 };
 
+// A fresh folder, removed when the test file's process ends.
+const temps = [];
+process.on('exit', () => temps.forEach((dir) => fs.rmSync(dir, { recursive: true, force: true })));
 export function tempDir(name) {
-  return fs.mkdtempSync(path.join(os.tmpdir(), `quilbo-web-${name}-`));
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), `quilbo-web-${name}-`));
+  temps.push(dir);
+  return dir;
 }
 
 // Copies the site into a fresh folder with the example scripts beside it (in `examples/`), so
@@ -52,6 +53,8 @@ export async function serve(root, extra = []) {
   const child = spawn(path.join(repo, 'tools/serve-web'), ['--port', '0', ...extra, root], {
     stdio: ['ignore', 'pipe', 'pipe'],
   });
+  // Never left running by a test file that ends early.
+  process.on('exit', () => child.kill());
   let errors = '';
   child.stderr.on('data', (d) => (errors += d));
   const lines = readline.createInterface({ input: child.stdout });
