@@ -37,6 +37,13 @@ for (const device of ['phone', 'tablet']) {
           h: innerHeight,
         }));
         assert.ok(fit.scrollW <= fit.w && fit.scrollH <= fit.h, `the page scrolls: ${JSON.stringify(fit)}`);
+        // Fingers play the game: no pinch or double-tap zoom, no panning of the canvas.
+        const setUp = await page.evaluate(() => ({
+          viewport: document.querySelector('meta[name=viewport]')?.content || '',
+          touchAction: getComputedStyle(document.querySelector('canvas')).touchAction,
+        }));
+        assert.match(setUp.viewport, /user-scalable=no|maximum-scale=1(\.0)?\b/, setUp.viewport);
+        assert.equal(setUp.touchAction, 'none');
       });
     });
 

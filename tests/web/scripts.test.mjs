@@ -74,6 +74,7 @@ describe('screenshots match the desktop renderer', () => {
     outputs = await h.withPage(browser, server, 'phone', async (p) => {
       const run = await h.runInPage(p, server, 'examples/win-easy.txt');
       assert.equal(run.finished, true, run.error);
+      assert.equal(await p.evaluate(() => window.quilbo.output('never-written.png')), undefined);
       return p.evaluate((names) => Object.fromEntries(names.map((n) => [n, window.quilbo.output(n)])), shots);
     });
   });
