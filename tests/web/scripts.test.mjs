@@ -75,8 +75,11 @@ describe('screenshots match the desktop renderer', () => {
       const run = await h.runInPage(p, server, 'examples/win-easy.txt');
       assert.equal(run.finished, true, run.error);
       assert.equal(await p.evaluate(() => window.quilbo.output('never-written.png')), undefined);
-      return p.evaluate((names) => Object.fromEntries(names.map((n) => [n, window.quilbo.output(n)])), shots);
+      return p.evaluate((names) => Object.fromEntries(names.map((n) => [n, window.quilbo.output(n)])), [...shots, 'won.json']);
     });
+  });
+  test('won.json, the dump, is the desktop\'s', () => {
+    assert.deepEqual(outputs['won.json'], JSON.parse(fs.readFileSync(path.join(native.out, 'won.json'), 'utf8')));
   });
   for (const shot of shots) {
     test(shot, () => {
