@@ -433,6 +433,7 @@
     started: function () {
       loading.hidden = true;
       if (scriptMode) {
+        message.classList.add('banner');
         message.textContent = 'Running the script ' + params.get('script') + '…';
         message.hidden = false;
       }

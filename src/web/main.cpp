@@ -133,10 +133,19 @@ int startScript(const std::string& file, std::optional<unsigned> seed) {
 // Frames of a script per call: small enough that the page stays responsive between calls.
 constexpr int scriptFramesPerCall = 30;
 
+// Shows where the run is on the page's canvas, its visible area letterboxed into it.
+void showRun(platform::App& app) {
+  static platform::web::Renderer screen(quilbo::config::displayProfile().letterbox);
+  platform::web::fitCanvas(screen);
+  screen.paint(platform::drawList(app.stage(), {app.device().visible(), screen.letterbox().border}));
+}
+
 double scriptTick() {
   Run& r = *scripted;
   if (!r.run) return -1;
-  if (r.run->advance(scriptFramesPerCall)) return 0;
+  const bool goesOn = r.run->advance(scriptFramesPerCall);
+  showRun(r.run->app());
+  if (goesOn) return 0;
   quilboFinish(r.run->exitCode(), r.run->error().c_str());
   return -1;
 }

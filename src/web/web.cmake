@@ -17,4 +17,4 @@ target_link_options(quilbo PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sINITIAL_MEMORY=33554432 -sFILESYSTEM=0
   "-sEXPORTED_FUNCTIONS=[${web_exports}]" "-sEXPORTED_RUNTIME_METHODS=[UTF8ToString,stringToUTF8,lengthBytesUTF8]"
   -sINCOMING_MODULE_JS_API=[preRun,postRun,print,printErr,locateFile,onAbort,noInitialRun]
-  $<$<NOT:$<CONFIG:Debug>>:-Os>)
+  $<$<NOT:$<CONFIG:Debug>>:-Oz> -sMALLOC=emmalloc)

@@ -39,8 +39,9 @@ class Renderer {
   void paint(const DrawCommand& c, const sdl::Letterbox& box);
   LetterboxSettings settings_;
   std::optional<Size> kept_;
-  double width_ = contentWidth;
-  double height_ = contentHeight;
+  // Unknown until the page's canvas is first fitted, which therefore always sizes it.
+  double width_ = 0;
+  double height_ = 0;
   mutable std::map<std::string, bool> twins_;
 };
 
