@@ -106,7 +106,7 @@ export async function withPage(browser, server, device, body, { init = [], conte
     throw err;
   }
   await context.close();
-  assert.deepEqual(faults, [], 'the page reported faults');
+  assert.ok(faults.length === 0, `the page reported faults:\n  ${faults.join('\n  ')}`);
   return result;
 }
 

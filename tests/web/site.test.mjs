@@ -76,3 +76,22 @@ test('after one visit the game loads and plays with the network cut', async () =
     await h.until(page, '"Matches: 1"', (tree) => h.shownText(tree, 'Matches: 1'));
   });
 });
+
+// The watch every test relies on: each kind of fault, caused on purpose, fails the test.
+const faults = [
+  ['a page error', /page error: Error: on purpose/, (page) => page.evaluate(() => setTimeout(() => { throw new Error('on purpose'); }))],
+  ['a console error', /console error: on purpose/, (page) => page.evaluate(() => console.error('on purpose'))],
+  ['a request to another origin', /request to another origin: http:\/\/192\.0\.2\.1:9\//, (page) => page.evaluate(() => fetch('http://192.0.2.1:9/').catch(() => {}))],
+];
+for (const [what, said, cause] of faults) {
+  test(`${what} fails the test`, async () => {
+    await assert.rejects(
+      h.withPage(browser, server, 'phone', async (page) => {
+        await h.openGame(page, server);
+        await cause(page);
+        await page.waitForTimeout(300);
+      }),
+      (err) => /the page reported faults/.test(err.message) && said.test(err.message),
+    );
+  });
+}
