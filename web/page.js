@@ -259,9 +259,12 @@
     return a;
   }
 
-  // One line's width, line height and ascent in whole pixels, as the desktop's font library gives
-  // them: glyph advances rounded one by one to the pixel grid, the line as high as ascent and
-  // descent together, rounded up.
+  // One line as the desktop's font library lays it out: each glyph's advance rounded to the pixel
+  // grid, the font's kerning between pairs on top (none for the system font, which the desktop
+  // does not kern), and the line as wide as its pen travels or its last glyph's ink reaches,
+  // from its first glyph's ink when that starts left of the pen; as high as the font's ascent
+  // and descent together, rounded up. Returns [width, height, ascent, the glyphs' pen positions
+  // from the line's left edge].
   var textSizes = new Map();
   function textMetrics(font, px, text) {
     var key = font + '\u0000' + px + '\u0000' + text;
@@ -269,9 +272,37 @@
     if (m) return m;
     var r = ratiosOf(font);
     measureCtx.font = fontCss(font, px);
+    var kerned = font !== 'systemFont';
+    var chars = Array.from(text);
+    var pens = [];
+    var pen = 0;
+    var previous = null;
+    for (var i = 0; i < chars.length; i++) {
+      if (kerned && previous !== null) {
+        var pair = measureCtx.measureText(previous + chars[i]).width;
+        pen += pair - measureCtx.measureText(previous).width - measureCtx.measureText(chars[i]).width;
+      }
+      pens.push(pen);
+      pen += advance(font, px, chars[i]);
+      previous = chars[i];
+    }
     var width = 0;
-    for (var ch of text) width += advance(font, px, ch);
-    m = [width, Math.ceil((r[0] + r[1]) * px - 1e-7), Math.ceil(r[0] * px - 1e-7)];
+    var left = 0;
+    if (chars.length) {
+      var first = measureCtx.measureText(chars[0]);
+      var last = measureCtx.measureText(chars[chars.length - 1]);
+      left = Math.min(0, Math.floor(-first.actualBoundingBoxLeft));
+      var ink = Math.floor(pens[pens.length - 1]) + Math.ceil(last.actualBoundingBoxRight);
+      width = Math.max(ink, Math.floor(pen)) - left;
+    }
+    m = [
+      width,
+      Math.ceil((r[0] + r[1]) * px - 1e-7),
+      Math.ceil(r[0] * px - 1e-7),
+      pens.map(function (p) {
+        return Math.floor(p) - left;
+      }),
+    ];
     if (textSizes.size > 4000) textSizes.clear();
     textSizes.set(key, m);
     return m;
@@ -392,12 +423,9 @@
       c.textAlign = 'left';
       c.textBaseline = 'alphabetic';
       c.setTransform(fx ? -sx : sx, 0, 0, fy ? -sy : sy, fx ? x + w : x, fy ? y + h : y);
-      // Glyph by glyph at the whole-pixel advances the line was measured with.
-      var pen = 0;
-      for (var ch of text) {
-        c.fillText(ch, pen, m[2]);
-        pen += advance(font, px, ch);
-      }
+      // Glyph by glyph where the line was measured to put them.
+      var chars = Array.from(text);
+      for (var i = 0; i < chars.length; i++) c.fillText(chars[i], m[3][i], m[2]);
       c.setTransform(1, 0, 0, 1, 0, 0);
     },
 
