@@ -13,9 +13,9 @@ fs::path asset(const std::string& name) { return fs::path(QUILBO_ASSET_DIR) / na
 
 // Labels, counters and titles use plain ASCII; a subset font missing one
 // glyph would show a box in a button.
-TEST(AssetFiles, BothFontsOpenAndHaveEveryPrintableAsciiGlyph) {
+TEST(AssetFiles, EveryFontOpensAndHasEveryPrintableAsciiGlyph) {
   ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
-  for (const char* name : {"DroidSans-Bold.ttf", "Galindo-Regular.ttf"}) {
+  for (const char* name : {"DroidSans-Bold.ttf", "Galindo-Regular.ttf", "DejaVuSans.ttf"}) {
     TTF_Font* font = TTF_OpenFont(asset(name).c_str(), 28);
     ASSERT_NE(font, nullptr) << name << ": " << TTF_GetError();
     for (char32_t ch = U' '; ch <= U'~'; ++ch)
@@ -26,8 +26,9 @@ TEST(AssetFiles, BothFontsOpenAndHaveEveryPrintableAsciiGlyph) {
 }
 
 TEST(AssetFiles, CreditsAndTheLicenceTextsTheSourcesRequireAreShipped) {
-  for (const char* name : {"CREDITS.md", "licenses/GPL-2.0.txt", "licenses/Apache-2.0.txt",
-                           "licenses/OFL-1.1-Galindo.txt", "licenses/MIT-fluent-emoji.txt"}) {
+  for (const char* name :
+       {"CREDITS.md", "licenses/GPL-2.0.txt", "licenses/Apache-2.0.txt", "licenses/OFL-1.1-Galindo.txt",
+        "licenses/MIT-fluent-emoji.txt", "licenses/Bitstream-Vera-DejaVu.txt"}) {
     ASSERT_TRUE(fs::exists(asset(name))) << name;
     EXPECT_GT(fs::file_size(asset(name)), 500u) << name;
   }

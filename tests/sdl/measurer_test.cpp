@@ -4,6 +4,10 @@
 
 #include <SDL_ttf.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 namespace {
 
 using platform::sdl::TtfTextMeasurer;
@@ -50,6 +54,24 @@ TEST(TtfTextMeasurer, AMissingFontMeasuresAsTheSystemFontAndIsReportedOnce) {
   EXPECT_EQ(missing.height, system.height);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_NE(reports[0].find(std::string(QUILBO_ASSET_DIR) + "/NoSuchFont.ttf"), std::string::npos) << reports[0];
+}
+
+// The alert and the advert must look the same on every machine and in the browser, so their font
+// comes from the game's own asset folder, never from the system.
+TEST(TtfTextMeasurer, TheSystemFontIsReadFromTheAssetFolder) {
+  const std::filesystem::path empty = std::filesystem::path(testing::TempDir()) / "quilbo-no-fonts";
+  std::filesystem::create_directories(empty);
+  std::vector<std::string> reports;
+  platform::sdl::Reporter reporter([&](const std::string& m) { reports.push_back(m); });
+  platform::sdl::Fonts fonts(empty.string(), reporter);
+  EXPECT_EQ(fonts.get(platform::systemFont, 20), nullptr);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find((empty / "DejaVuSans.ttf").string()), std::string::npos) << reports[0];
+
+  reports.clear();
+  platform::sdl::Fonts shipped(QUILBO_ASSET_DIR, reporter);
+  EXPECT_NE(shipped.get(platform::systemFont, 20), nullptr);
+  EXPECT_TRUE(reports.empty());
 }
 
 }  // namespace

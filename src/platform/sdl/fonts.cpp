@@ -53,8 +53,8 @@ Fonts::~Fonts() {
 }
 
 std::string Fonts::path(const std::string& name) const {
-  if (name == systemFont || name.empty()) return systemFontFile;
-  if (!name.empty() && name.front() == '/') return name;
+  if (name == systemFont || name.empty()) return assetDir_ + "/" + systemFontFile;
+  if (name.front() == '/') return name;
   return assetDir_ + "/" + name;
 }
 
@@ -74,7 +74,7 @@ TTF_Font* Fonts::get(const std::string& name, int pixelSize) {
   auto key = std::make_pair(name, pixelSize);
   if (auto it = open_.find(key); it != open_.end()) return it->second;
   TTF_Font* font = open(path(name), pixelSize);
-  if (!font && path(name) != systemFontFile) font = open(systemFontFile, pixelSize);
+  if (const std::string system = path(systemFont); !font && path(name) != system) font = open(system, pixelSize);
   // A font that opens neither way is remembered as null, so it is not retried every frame.
   open_[key] = font;
   return font;

@@ -12,8 +12,9 @@ typedef struct _TTF_Font TTF_Font;  // NOLINT(bugprone-reserved-identifier)
 
 namespace platform::sdl {
 
-// The system font's file; the game names it by platform::systemFont.
-inline constexpr const char* systemFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// The system font's file in the asset folder; the game names it by platform::systemFont. It ships
+// with the game, so every backend draws and measures the alert and the advert alike.
+inline constexpr const char* systemFontFile = "DejaVuSans.ttf";
 
 // What is wrong with a TrueType or OpenType file that SDL_ttf would open all the same (a table
 // past its end); empty when nothing is, or when the file cannot be read at all.
