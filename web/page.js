@@ -814,6 +814,7 @@
       if (down.has(e.pointerId)) pointer(1, e);
     });
     canvas.addEventListener('pointerup', function (e) {
+      sound.start(); // a phone's browser counts the end of a touch, not its start, as a gesture
       if (!down.delete(e.pointerId)) return;
       pointer(2, e);
     });
@@ -831,6 +832,7 @@
       e.preventDefault();
     });
     window.addEventListener('touchstart', sound.start, { passive: true });
+    window.addEventListener('touchend', sound.start, { passive: true });
     window.addEventListener('keydown', function (e) {
       sound.start();
       if (e.key !== 'Escape' && e.key !== 'Backspace') return;

@@ -7,7 +7,8 @@
 set -euo pipefail
 src=$1
 build=$2
-work=$(mktemp -d "${TEST_TMPDIR:-/tmp}/package.XXXXXX")
+# Not under the build folder: a program there counts as the build tree's and plays its assets.
+work=$(mktemp -d "${TMPDIR:-/tmp}/quilbo-package.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() {
