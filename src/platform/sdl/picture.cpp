@@ -2,11 +2,15 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace platform::sdl {
 
@@ -26,15 +30,54 @@ std::optional<Picture> loadPng(const std::string& path) {
   return picture;
 }
 
+namespace {
+
+void put32(std::string& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xff));
+}
+
+void chunk(std::string& out, const char* type, const std::string& data) {
+  put32(out, static_cast<std::uint32_t>(data.size()));
+  const std::size_t start = out.size();
+  out.append(type, 4);
+  out += data;
+  const auto* bytes = reinterpret_cast<const Bytef*>(out.data() + start);
+  put32(out, static_cast<std::uint32_t>(crc32(0, bytes, static_cast<uInt>(out.size() - start))));
+}
+
+}  // namespace
+
+// Written by hand for speed: the "Sub" filter and zlib's fastest level give files a little larger
+// than libpng's defaults in a fraction of the time, and the pixels are the same.
 bool savePng(const Picture& picture, const std::string& path) {
   if (picture.width <= 0 || picture.height <= 0) return false;
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Rgba*>(picture.pixels.data()), picture.width, picture.height, 32,
-                                         picture.width * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!surface) return false;
-  bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-  SDL_FreeSurface(surface);
-  return ok;
+  const std::size_t stride = static_cast<std::size_t>(picture.width) * 4;
+  std::vector<Bytef> filtered((stride + 1) * static_cast<std::size_t>(picture.height));
+  const auto* pixels = reinterpret_cast<const std::uint8_t*>(picture.pixels.data());
+  for (std::size_t y = 0; y < static_cast<std::size_t>(picture.height); ++y) {
+    const std::uint8_t* row = pixels + y * stride;
+    Bytef* out = filtered.data() + y * (stride + 1);
+    out[0] = 1;  // Sub: each byte less the same channel of the pixel to its left
+    for (std::size_t i = 0; i < stride; ++i) out[1 + i] = static_cast<Bytef>(row[i] - (i >= 4 ? row[i - 4] : 0));
+  }
+  uLongf packedSize = compressBound(static_cast<uLong>(filtered.size()));
+  std::string packed(packedSize, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, filtered.data(),
+                static_cast<uLong>(filtered.size()), 1) != Z_OK)
+    return false;
+  packed.resize(packedSize);
+
+  std::string header;
+  put32(header, static_cast<std::uint32_t>(picture.width));
+  put32(header, static_cast<std::uint32_t>(picture.height));
+  header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, adaptive filters, no interlace
+  std::string file("\x89PNG\r\n\x1a\n", 8);
+  chunk(file, "IHDR", header);
+  chunk(file, "IDAT", packed);
+  chunk(file, "IEND", "");
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(file.data(), static_cast<std::streamsize>(file.size()));
+  return static_cast<bool>(out.flush());
 }
 
 Comparison compare(const Picture& expected, const Picture& actual, int tolerance) {
