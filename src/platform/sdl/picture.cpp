@@ -47,18 +47,18 @@ void chunk(std::string& out, const char* type, const std::string& data) {
 
 }  // namespace
 
-// Written by hand for speed: the "Sub" filter and zlib's fastest level give files a little larger
-// than libpng's defaults in a fraction of the time, and the pixels are the same.
+// Written by hand for speed: with no filter and zlib's fastest level a screen of flat colours
+// packs about as small as libpng's defaults make it, in a fraction of the time; the pixels are
+// the same.
 bool savePng(const Picture& picture, const std::string& path) {
   if (picture.width <= 0 || picture.height <= 0) return false;
   const std::size_t stride = static_cast<std::size_t>(picture.width) * 4;
   std::vector<Bytef> filtered((stride + 1) * static_cast<std::size_t>(picture.height));
-  const auto* pixels = reinterpret_cast<const std::uint8_t*>(picture.pixels.data());
+  const auto* pixels = reinterpret_cast<const Bytef*>(picture.pixels.data());
   for (std::size_t y = 0; y < static_cast<std::size_t>(picture.height); ++y) {
-    const std::uint8_t* row = pixels + y * stride;
     Bytef* out = filtered.data() + y * (stride + 1);
-    out[0] = 1;  // Sub: each byte less the same channel of the pixel to its left
-    for (std::size_t i = 0; i < stride; ++i) out[1 + i] = static_cast<Bytef>(row[i] - (i >= 4 ? row[i - 4] : 0));
+    out[0] = 0;  // each row as it is
+    std::memcpy(out + 1, pixels + y * stride, stride);
   }
   uLongf packedSize = compressBound(static_cast<uLong>(filtered.size()));
   std::string packed(packedSize, '\0');
