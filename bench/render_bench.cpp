@@ -302,6 +302,33 @@ void screenshot(benchmark::State& state) {
 }
 BENCHMARK(screenshot)->Unit(benchmark::kMillisecond);
 
+// The two halves of a screenshot apart: the picture read back, and the PNG written from it.
+void screenshotHalves(benchmark::State& state) {
+  Scene scene;
+  if (!busiest(scene.runner())) {
+    state.SkipWithError("the busiest frame was not reached");
+    return;
+  }
+  const platform::Stage& stage = scene.runner().app().stage();
+  platform::sdl::Screenshotter shooter(QUILBO_ASSET_DIR, quilbo::config::displayProfile().letterbox);
+  const platform::Size visible{600, 1024};
+  platform::sdl::Picture picture = shooter.render(stage, visible);
+  const std::string path = (std::filesystem::temp_directory_path() / "quilbo-bench-png.png").string();
+  const bool writing = state.range(0) == 1;
+  for (auto _ : state) {
+    if (writing) {
+      benchmark::DoNotOptimize(platform::sdl::savePng(picture, path));
+    } else {
+      picture = shooter.render(stage, visible);
+      benchmark::DoNotOptimize(picture.pixels.data());
+    }
+  }
+  state.SetLabel(writing ? "writing the PNG" : "drawing and reading back");
+  std::error_code error;
+  std::filesystem::remove(path, error);
+}
+BENCHMARK(screenshotHalves)->ArgName("png")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // The screenshot size, the default window on a 1024-pixel desktop, a landscape full screen.
 void sizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"w", "h"})->Args({600, 1024})->Args({510, 870})->Args({1280, 1024})->Unit(benchmark::kMillisecond);
