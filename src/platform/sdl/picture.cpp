@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -52,9 +53,9 @@ void chunk(std::string& out, const char* type, const std::string& data) {
 bool deflateInSlices(const std::vector<Bytef>& data, std::string& out) {
   constexpr std::size_t slices = 4;
   const std::size_t sliceSize = (data.size() + slices - 1) / slices;
-  std::vector<std::string> packed(slices);
-  std::vector<bool> ok(slices, false);
-  std::vector<uLong> sums(slices, 0);
+  std::array<std::string, slices> packed;
+  std::array<bool, slices> ok{};  // not a vector<bool>: its elements share words between threads
+  std::array<uLong, slices> sums{};
   auto pack = [&](std::size_t i) {
     const std::size_t begin = std::min(data.size(), i * sliceSize);
     const std::size_t end = std::min(data.size(), begin + sliceSize);
