@@ -47,11 +47,11 @@ void chunk(std::string& out, const char* type, const std::string& data) {
   put32(out, static_cast<std::uint32_t>(crc32(0, bytes, static_cast<uInt>(out.size() - start))));
 }
 
-// One zlib stream made of slices packed at once on their own threads, each from an empty
+// One zlib stream made of eight slices packed at once on their own threads, each from an empty
 // window (as pigz does): a few per cent larger, several times quicker. The slicing is fixed, so
 // the same picture always gives the same file.
 bool deflateInSlices(const std::vector<Bytef>& data, std::string& out) {
-  constexpr std::size_t slices = 4;
+  constexpr std::size_t slices = 8;
   const std::size_t sliceSize = (data.size() + slices - 1) / slices;
   std::array<std::string, slices> packed;
   std::array<bool, slices> ok{};  // not a vector<bool>: its elements share words between threads
