@@ -1,5 +1,6 @@
 // Resident memory of one long headless run: after 10 games and after many more (5,000 unless
 // given), each a whole game from the title screen and back. Prints "games rss_kb" lines.
+// "--whole-logs" keeps every log whole, as the engine once did, for comparison.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -23,8 +24,16 @@ long residentKb() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int games = argc > 1 ? std::atoi(argv[1]) : 5000;
+  int games = 5000;
+  bool wholeLogs = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--whole-logs")
+      wholeLogs = true;
+    else
+      games = std::atoi(argv[i]);
+  }
   platform::headless::Runner runner({}, {.assetDir = QUILBO_ASSET_DIR, .calendarSeconds = 1700000000});
+  if (wholeLogs) runner.keepWholeLogs();
   platform::App& app = runner.app();
   app.console().setQuiet(true);
   app.ads().setMode(platform::AdMode::off);
