@@ -189,7 +189,7 @@ void busiestUpdate(benchmark::State& state) {
     ++ran;
   }
 }
-BENCHMARK(busiestUpdate)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(busiestUpdate)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 void busiestList(benchmark::State& state) {
   Scene scene;
