@@ -1,4 +1,5 @@
-// What the game benchmarks share: finding a button by its label and the board's pairs.
+// What the game benchmarks (and the long-session test) share: finding a button by its label, the
+// board's pairs, a whole game.
 #pragma once
 
 #include <map>
@@ -46,6 +47,26 @@ inline std::map<int, std::vector<platform::Ref<Card>>> pairs(platform::App& app)
   for (const auto& card : game(app).liveCards)
     if (card) out[card->num].push_back(card);
   return out;
+}
+
+// From the title screen: "Easy", `board`, every pair by touch, "Menu" back to the title (no
+// advert on screen). Empty when it went as a player would see it, else what went wrong.
+inline std::string playGame(platform::headless::Runner& runner, const std::string& board) {
+  if (!settle(runner, "mainScreen", "mainMenu")) return "no title screen";
+  if (!tapLabel(runner, "Easy") || !settle(runner, "mainScreen", "easyMenu")) return "no easy menu";
+  if (!tapLabel(runner, board) || !settle(runner, "playGUI", "")) return "no board";
+  for (auto& [num, cards] : pairs(runner.app())) {
+    for (auto& card : cards) {
+      if (!card) continue;
+      platform::Point c = card->localToContent({0, 0});
+      runner.tap(c.x, c.y);
+    }
+    runner.step();
+    runner.runFor(600);  // both turns end and the pair is judged
+  }
+  if (!settle(runner, "playGUI", "won")) return "not won";
+  if (!tapLabel(runner, "Menu") || !settle(runner, "mainScreen", "mainMenu")) return "not back at the title";
+  return "";
 }
 
 }  // namespace quilbo::bench

@@ -2,11 +2,16 @@
 // where no accelerated driver exists): the title screen with its menu and a 20-tile board, at
 // the screenshot size, the default window and a landscape full screen. Caches are warm, as they
 // are from the second frame of a scene on. Apart, the draw list of the board and its digest
-// alone, which the window makes every frame to know whether the picture changed.
+// alone, which the window makes every frame to know whether the picture changed. Then the busiest
+// frame of a game (a 20-tile board, its countdown running, a pair shrinking under two bursts of
+// stars, another card turning) taken apart: the update, the draw list, the software paint; one
+// touch on that board, building the board, and one headless screenshot.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -20,6 +25,8 @@
 #include "platform/sdl/measurer.hpp"
 #include "platform/sdl/renderer.hpp"
 #include "platform/sdl/report.hpp"
+#include "platform/sdl/screenshot.hpp"
+#include "scripts/game.hpp"
 
 namespace {
 
@@ -60,7 +67,10 @@ class Canvas {
 // The game at rest on one screen, measured with the real fonts.
 class Scene {
  public:
-  Scene() : fonts_(QUILBO_ASSET_DIR, reporter_), measurer_(fonts_) {
+  Scene() : fonts_(QUILBO_ASSET_DIR, reporter_), measurer_(fonts_) { restart(); }
+  // A fresh run from start-up, keeping the fonts.
+  void restart() {
+    runner_.reset();
     platform::headless::Options options;
     options.assetDir = QUILBO_ASSET_DIR;
     options.calendarSeconds = 1700000000;
@@ -125,6 +135,199 @@ void listBoard(benchmark::State& state) {
   }
   state.SetLabel("20-tile board, " + std::to_string(commands) + " commands");
 }
+
+int starsOn(platform::App& app) {
+  const auto& board = quilbo::game(app).boardLayers;
+  int n = 0;
+  if (board)
+    for (const auto& c : board->content->children()) n += c->name == "starparticle";
+  return n;
+}
+
+// From the title screen to the busiest frame of a 20-tile game: a pair matched (two bursts of
+// stars) and shrinking, and a third card turning. False when the game did not get there.
+bool busiest(Runner& runner) {
+  if (!reach(runner, true)) return false;
+  platform::App& app = runner.app();
+  auto board = qb::pairs(app);
+  if (board.size() < 2) return false;
+  for (auto& card : board.begin()->second) {
+    platform::Point c = card->localToContent({0, 0});
+    runner.tap(c.x, c.y);
+  }
+  if (!runner.runUntil([&] { return starsOn(app) >= 2 * quilbo::Game::starsPerBurst; }, 60)) return false;
+  // The pair starts to shrink as the shortest flights end; the third card is tapped so that it
+  // is turning by then.
+  const platform::Point c = std::next(board.begin())->second.front()->localToContent({0, 0});
+  runner.runFor(quilbo::Game::pauseMs - 200);
+  runner.tap(c.x, c.y);
+  runner.runFor(200);
+  return starsOn(app) >= quilbo::Game::starsPerBurst;
+}
+
+std::string busiestLabel(platform::App& app) { return std::to_string(starsOn(app)) + " stars"; }
+
+// The update of the busiest frame: one whole loop iteration, no drawing. The moment lasts a few
+// frames, so the game is brought back to it every few frames, outside the timing.
+void busiestUpdate(benchmark::State& state) {
+  Scene scene;
+  constexpr int framesPerSetup = 3;
+  int ran = framesPerSetup;
+  for (auto _ : state) {
+    if (ran == framesPerSetup) {
+      state.PauseTiming();
+      scene.restart();
+      const bool there = busiest(scene.runner());
+      state.ResumeTiming();
+      if (!there) {
+        state.SkipWithError("the busiest frame was not reached");
+        break;
+      }
+      ran = 0;
+    }
+    scene.runner().step();
+    ++ran;
+  }
+}
+BENCHMARK(busiestUpdate)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+void busiestList(benchmark::State& state) {
+  Scene scene;
+  if (!busiest(scene.runner())) {
+    state.SkipWithError("the busiest frame was not reached");
+    return;
+  }
+  const platform::Stage& stage = scene.runner().app().stage();
+  const platform::Letterbox letterbox = platform::letterboxOf(600, 1024, quilbo::config::displayProfile().letterbox);
+  std::size_t commands = 0;
+  for (auto _ : state) {
+    platform::DrawList list = platform::drawList(stage, letterbox);
+    commands = list.commands.size();
+    benchmark::DoNotOptimize(list.commands.data());
+  }
+  state.SetLabel(busiestLabel(scene.runner().app()) + ", " + std::to_string(commands) + " commands");
+}
+BENCHMARK(busiestList)->Unit(benchmark::kMicrosecond);
+
+// The whole picture painted again, as a screenshot paints it.
+void busiestPaint(benchmark::State& state) {
+  Scene scene;
+  const bool ready = busiest(scene.runner());
+  Canvas canvas(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), scene.fonts(), scene.reporter());
+  if (!ready || !canvas.ok()) {
+    state.SkipWithError(ready ? "no software renderer" : "the busiest frame was not reached");
+    return;
+  }
+  const platform::Stage& stage = scene.runner().app().stage();
+  canvas.draw(stage);
+  for (auto _ : state) canvas.draw(stage);
+  state.SetLabel(busiestLabel(scene.runner().app()));
+}
+BENCHMARK(busiestPaint)->ArgNames({"w", "h"})->Args({600, 1024})->Args({1200, 2048})->Unit(benchmark::kMillisecond);
+
+// One touch (down, then cancelled) on a face-down card of the busiest board: the hit-test of
+// everything under the finger, the capture and its release; the card waits for a release, so
+// nothing changes.
+void touchCard(benchmark::State& state) {
+  Scene scene;
+  Runner& runner = scene.runner();
+  if (!busiest(runner)) {
+    state.SkipWithError("the busiest frame was not reached");
+    return;
+  }
+  platform::App& app = runner.app();
+  platform::Point at{};
+  bool found = false;
+  for (const auto& card : quilbo::game(app).liveCards)
+    if (card && !card->isFaceUp && !card->isFlipping) {
+      at = card->localToContent({0, 0});
+      found = true;
+      break;
+    }
+  if (!found) {
+    state.SkipWithError("no card face down");
+    return;
+  }
+  const double now = app.now();
+  for (auto _ : state) {
+    app.touch().dispatch(platform::TouchPhase::began, 7, at.x, at.y, now);
+    app.touch().dispatch(platform::TouchPhase::cancelled, 7, at.x, at.y, now);
+  }
+}
+BENCHMARK(touchCard)->Unit(benchmark::kMicrosecond);
+
+// Building a 20-tile board: fitting the cells, the deck, its 100 shuffles and dealing the cards
+// (with the board's heads-up texts). Each board is taken down outside the timing.
+void buildBoard(benchmark::State& state) {
+  Scene scene;
+  Runner& runner = scene.runner();
+  if (!qb::settle(runner, "mainScreen", "mainMenu")) {
+    state.SkipWithError("no title screen");
+    return;
+  }
+  platform::App& app = runner.app();
+  quilbo::Game& game = quilbo::game(app);
+  auto& parent = app.stage().add<platform::Group>();
+  const quilbo::Preset preset{"farm", 5, 4, 360};
+  for (auto _ : state) {
+    game.create(&parent, preset);
+    state.PauseTiming();
+    game.destroy();
+    runner.step();  // what was removed goes at the end of a frame
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(buildBoard)->Unit(benchmark::kMicrosecond);
+
+// One headless screenshot of the busiest frame, drawn and written as PNG.
+void screenshot(benchmark::State& state) {
+  Scene scene;
+  if (!busiest(scene.runner())) {
+    state.SkipWithError("the busiest frame was not reached");
+    return;
+  }
+  const platform::Stage& stage = scene.runner().app().stage();
+  platform::sdl::Screenshotter shooter(QUILBO_ASSET_DIR, quilbo::config::displayProfile().letterbox);
+  const std::string path = (std::filesystem::temp_directory_path() / "quilbo-bench-screenshot.png").string();
+  const platform::Size visible{600, 1024};
+  shooter.save(stage, visible, path);  // loads the images and renders the text once
+  for (auto _ : state) {
+    if (!shooter.save(stage, visible, path)) {
+      state.SkipWithError("the screenshot was not written");
+      break;
+    }
+  }
+  std::error_code error;
+  std::filesystem::remove(path, error);
+}
+BENCHMARK(screenshot)->Unit(benchmark::kMillisecond);
+
+// The two halves of a screenshot apart: the picture read back, and the PNG written from it.
+void screenshotHalves(benchmark::State& state) {
+  Scene scene;
+  if (!busiest(scene.runner())) {
+    state.SkipWithError("the busiest frame was not reached");
+    return;
+  }
+  const platform::Stage& stage = scene.runner().app().stage();
+  platform::sdl::Screenshotter shooter(QUILBO_ASSET_DIR, quilbo::config::displayProfile().letterbox);
+  const platform::Size visible{600, 1024};
+  platform::sdl::Picture picture = shooter.render(stage, visible);
+  const std::string path = (std::filesystem::temp_directory_path() / "quilbo-bench-png.png").string();
+  const bool writing = state.range(0) == 1;
+  for (auto _ : state) {
+    if (writing) {
+      benchmark::DoNotOptimize(platform::sdl::savePng(picture, path));
+    } else {
+      picture = shooter.render(stage, visible);
+      benchmark::DoNotOptimize(picture.pixels.data());
+    }
+  }
+  state.SetLabel(writing ? "writing the PNG" : "drawing and reading back");
+  std::error_code error;
+  std::filesystem::remove(path, error);
+}
+BENCHMARK(screenshotHalves)->ArgName("png")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The screenshot size, the default window on a 1024-pixel desktop, a landscape full screen.
 void sizes(benchmark::internal::Benchmark* b) {

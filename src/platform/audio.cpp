@@ -75,7 +75,7 @@ void Audio::resume(int channel) {
 }
 
 void Audio::record(AudioOp op) {
-  log_.push_back(op);
+  log_.push(op);
   observers_.emit(op);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/clock.hpp"
+#include "platform/history.hpp"
 #include "platform/signal.hpp"
 
 namespace platform {
@@ -66,7 +67,9 @@ class Audio {
 
   // Observers see each operation as it is logged (traces, tests).
   Connection observe(std::function<void(const AudioOp&)> observer) { return observers_.connect(std::move(observer)); }
-  const std::vector<AudioOp>& log() const { return log_; }
+  // The latest operations; keepWholeLog() keeps all of them from then on.
+  const std::vector<AudioOp>& log() const { return log_.entries(); }
+  void keepWholeLog() { log_.keepWhole(); }
 
  private:
   struct Sound {
@@ -86,7 +89,7 @@ class Audio {
   AudioDevice& device_;
   std::vector<Sound> sounds_;
   Channel channels_[channelCount + 1];
-  std::vector<AudioOp> log_;
+  History<AudioOp> log_;
   Signal<const AudioOp&> observers_;
 };
 

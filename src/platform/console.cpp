@@ -7,7 +7,7 @@
 namespace platform {
 
 void Console::print(const std::string& line) {
-  lines_.push_back(line);
+  lines_.push(line);
   if (!quiet_) {
     // Unbuffered by hand: a line is out before anything that may follow it goes wrong.
     std::fwrite(line.data(), 1, line.size(), stdout);

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/history.hpp"
 #include "platform/signal.hpp"
 
 namespace platform {
@@ -20,11 +21,13 @@ class Console {
   Connection observe(std::function<void(const std::string&)> observer) {
     return observers_.connect(std::move(observer));
   }
-  const std::vector<std::string>& lines() const { return lines_; }
+  // The latest lines; keepWholeLog() keeps all of them from then on.
+  const std::vector<std::string>& lines() const { return lines_.entries(); }
+  void keepWholeLog() { lines_.keepWhole(); }
 
  private:
   bool quiet_ = false;
-  std::vector<std::string> lines_;
+  History<std::string> lines_;
   Signal<const std::string&> observers_;
 };
 

@@ -93,7 +93,7 @@ void System::requestExit() {
 }
 
 void System::record(SystemOp op) {
-  log_.push_back(op);
+  log_.push(op);
   observers_.emit(op);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/display.hpp"
+#include "platform/history.hpp"
 #include "platform/signal.hpp"
 
 namespace platform {
@@ -50,7 +51,9 @@ class System {
   void requestExit();
   bool exitRequested() const { return exitRequested_; }
 
-  const std::vector<SystemOp>& log() const { return log_; }
+  // The latest operations; keepWholeLog() keeps all of them from then on.
+  const std::vector<SystemOp>& log() const { return log_.entries(); }
+  void keepWholeLog() { log_.keepWhole(); }
   // Observers see each operation as it is logged (traces, tests).
   Connection observe(std::function<void(const SystemOp&)> observer) { return observers_.connect(std::move(observer)); }
 
@@ -71,7 +74,7 @@ class System {
   bool statusBarHidden_ = false;
   std::optional<Alert> alert_;
   bool exitRequested_ = false;
-  std::vector<SystemOp> log_;
+  History<SystemOp> log_;
   Signal<const SystemOp&> observers_;
 };
 

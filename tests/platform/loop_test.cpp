@@ -53,6 +53,7 @@ struct Rig {
   };
 
   Rig() {
+    backend.recorder().keepWholeLog();  // tests read the device's operations from the start
     app.console().setQuiet(true);
     box = &app.stage().add<Rect>(100, 100);
   }

@@ -39,6 +39,7 @@ class Harness {
   explicit Harness(platform::DeviceProfile profile = {}, long long calendarSeconds = 1700000000)
       : runner(std::move(profile), {.assetDir = QUILBO_ASSET_DIR, .calendarSeconds = calendarSeconds}),
         app(runner.app()) {
+    runner.keepWholeLogs();  // tests read the logs from the start
     app.console().setQuiet(true);
     setFonts(app);
     loadPushButtonClass(app);

@@ -16,6 +16,7 @@ constexpr long long kSeconds = 1712345678;
 struct Started {
   explicit Started(platform::DeviceProfile profile = {})
       : runner(std::move(profile), {.assetDir = QUILBO_ASSET_DIR, .calendarSeconds = kSeconds}), app(runner.app()) {
+    runner.keepWholeLogs();  // tests read the logs from the start
     app.console().setQuiet(true);
     observing = app.scenes().observe([this](const platform::SceneOp& op) {
       if (op.op != platform::SceneOpKind::notify && op.op != platform::SceneOpKind::ignored) sceneOps.push_back(op);

@@ -13,7 +13,7 @@ std::optional<double> wavLengthMs(const std::string& path) { return readWav(path
 std::optional<double> AudioRecorder::load(int soundId, const std::string& file, bool stream) {
   if (soundId >= static_cast<int>(files_.size())) files_.resize(static_cast<std::size_t>(soundId) + 1);
   files_[static_cast<std::size_t>(soundId)] = file;
-  ops_.push_back({stream ? "loadStream" : "loadSound", 0, file, 0, 0});
+  ops_.push(AudioOp{stream ? "loadStream" : "loadSound", 0, file, 0, 0});
   if (soundLength_) return soundLength_(file);
   if (assetDir_.empty()) return wavLengthMs(file);
   const std::string path = assetDir_ + "/" + file;
@@ -24,12 +24,12 @@ std::optional<double> AudioRecorder::load(int soundId, const std::string& file, 
 
 void AudioRecorder::play(int channel, int soundId, int loops, double fadeInMs) {
   const bool known = soundId >= 0 && soundId < static_cast<int>(files_.size());
-  ops_.push_back({"play", channel, known ? files_[static_cast<std::size_t>(soundId)] : "", loops, fadeInMs});
+  ops_.push(AudioOp{"play", channel, known ? files_[static_cast<std::size_t>(soundId)] : "", loops, fadeInMs});
 }
 
-void AudioRecorder::pause(int channel) { ops_.push_back({"pause", channel, "", 0, 0}); }
+void AudioRecorder::pause(int channel) { ops_.push(AudioOp{"pause", channel, "", 0, 0}); }
 
-void AudioRecorder::resume(int channel) { ops_.push_back({"resume", channel, "", 0, 0}); }
+void AudioRecorder::resume(int channel) { ops_.push(AudioOp{"resume", channel, "", 0, 0}); }
 
 Backend::Backend(Options options)
     : options_(std::move(options)),
@@ -81,6 +81,13 @@ Runner::Runner(DeviceProfile profile, Options options)
                                                             }})) {}
 
 Runner::~Runner() = default;
+
+void Runner::keepWholeLogs() {
+  app_->audio().keepWholeLog();
+  app_->console().keepWholeLog();
+  app_->system().keepWholeLog();
+  backend_.recorder().keepWholeLog();
+}
 
 void Runner::step(int frames) {
   // Each pass wakes exactly when the next frame is due, so it runs that one frame.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/app.hpp"
+#include "platform/history.hpp"
 #include "platform/report.hpp"
 
 namespace platform {
@@ -18,8 +19,8 @@ namespace platform::headless {
 // The length in ms of a sound file as the game names it, or nothing when it cannot be played.
 using SoundLength = std::function<std::optional<double>(const std::string& file)>;
 
-// Records every audio operation and reports each sound's real length from its WAV header (or from
-// `soundLength` when given), so channels stay busy exactly as long as they would on a speaker. A
+// Records the latest audio operations (all of them after keepWholeLog()) and reports each sound's real length from its
+// WAV header (or from `soundLength` when given), so channels stay busy exactly as long as they would on a speaker. A
 // sound file that is missing or broken is reported once, as a speaker's mixer would.
 class AudioRecorder : public AudioDevice {
  public:
@@ -29,14 +30,15 @@ class AudioRecorder : public AudioDevice {
   void play(int channel, int soundId, int loops, double fadeInMs) override;
   void pause(int channel) override;
   void resume(int channel) override;
-  const std::vector<AudioOp>& ops() const { return ops_; }
+  const std::vector<AudioOp>& ops() const { return ops_.entries(); }
+  void keepWholeLog() { ops_.keepWhole(); }
 
  private:
   std::string assetDir_;
   Reporter& reporter_;
   SoundLength soundLength_;
   std::vector<std::string> files_;
-  std::vector<AudioOp> ops_;
+  History<AudioOp> ops_;
 };
 
 // Length in ms of a PCM WAV file, or nothing when it is missing or not a WAV we can read.
@@ -99,6 +101,9 @@ class Runner {
   void touch(TouchPhase phase, double x, double y, int id = 1);
   void tap(double x, double y, int id = 1);
   void key(const std::string& name, KeyPhase phase);
+  // Every engine log and the audio recorder keep all their entries from now on, for a test
+  // that reads them from the start; otherwise each keeps only its latest entries.
+  void keepWholeLogs();
   // Called after each frame (for pictures, traces).
   void setAfterFrame(std::function<void(App&)> hook) { afterFrame_ = std::move(hook); }
 

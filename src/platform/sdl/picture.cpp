@@ -2,11 +2,17 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace platform::sdl {
 
@@ -26,15 +32,94 @@ std::optional<Picture> loadPng(const std::string& path) {
   return picture;
 }
 
+namespace {
+
+void put32(std::string& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xff));
+}
+
+void chunk(std::string& out, const char* type, const std::string& data) {
+  put32(out, static_cast<std::uint32_t>(data.size()));
+  const std::size_t start = out.size();
+  out.append(type, 4);
+  out += data;
+  const auto* bytes = reinterpret_cast<const Bytef*>(out.data() + start);
+  put32(out, static_cast<std::uint32_t>(crc32(0, bytes, static_cast<uInt>(out.size() - start))));
+}
+
+// One zlib stream made of eight slices packed at once on their own threads, each from an empty
+// window (as pigz does): a few per cent larger, several times quicker. The slicing is fixed, so
+// the same picture always gives the same file.
+bool deflateInSlices(const std::vector<Bytef>& data, std::string& out) {
+  constexpr std::size_t slices = 8;
+  const std::size_t sliceSize = (data.size() + slices - 1) / slices;
+  std::array<std::string, slices> packed;
+  std::array<bool, slices> ok{};  // not a vector<bool>: its elements share words between threads
+  std::array<uLong, slices> sums{};
+  auto pack = [&](std::size_t i) {
+    const std::size_t begin = std::min(data.size(), i * sliceSize);
+    const std::size_t end = std::min(data.size(), begin + sliceSize);
+    z_stream z{};
+    if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+    packed[i].resize(deflateBound(&z, static_cast<uLong>(end - begin)) + 16);
+    z.next_in = const_cast<Bytef*>(data.data() + begin);
+    z.avail_in = static_cast<uInt>(end - begin);
+    z.next_out = reinterpret_cast<Bytef*>(packed[i].data());
+    z.avail_out = static_cast<uInt>(packed[i].size());
+    // Every slice but the last ends on a byte boundary and leaves the stream open.
+    const int result = deflate(&z, i + 1 == slices ? Z_FINISH : Z_SYNC_FLUSH);
+    ok[i] = i + 1 == slices ? result == Z_STREAM_END : result == Z_OK && z.avail_in == 0;
+    packed[i].resize(z.total_out);
+    deflateEnd(&z);
+    sums[i] = adler32(adler32(0, nullptr, 0), data.data() + begin, static_cast<uInt>(end - begin));
+  };
+  std::vector<std::thread> workers;
+  for (std::size_t i = 1; i < slices; ++i) workers.emplace_back(pack, i);
+  pack(0);
+  for (auto& worker : workers) worker.join();
+  if (std::find(ok.begin(), ok.end(), false) != ok.end()) return false;
+  out = std::string("\x78\x01", 2);  // deflate, 32 KB window, fastest
+  uLong sum = sums[0];
+  for (std::size_t i = 0; i < slices; ++i) {
+    out += packed[i];
+    if (i > 0) {
+      const std::size_t begin = std::min(data.size(), i * sliceSize);
+      sum = adler32_combine(sum, sums[i], static_cast<z_off_t>(std::min(data.size(), begin + sliceSize) - begin));
+    }
+  }
+  put32(out, static_cast<std::uint32_t>(sum));
+  return true;
+}
+
+}  // namespace
+
+// Written by hand for speed: with no filter and zlib's fastest level, in slices, a screen of
+// flat colours packs about as small as libpng's defaults make it in a fraction of the time; the
+// pixels are the same.
 bool savePng(const Picture& picture, const std::string& path) {
   if (picture.width <= 0 || picture.height <= 0) return false;
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Rgba*>(picture.pixels.data()), picture.width, picture.height, 32,
-                                         picture.width * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!surface) return false;
-  bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-  SDL_FreeSurface(surface);
-  return ok;
+  const std::size_t stride = static_cast<std::size_t>(picture.width) * 4;
+  std::vector<Bytef> filtered((stride + 1) * static_cast<std::size_t>(picture.height));
+  const auto* pixels = reinterpret_cast<const Bytef*>(picture.pixels.data());
+  for (std::size_t y = 0; y < static_cast<std::size_t>(picture.height); ++y) {
+    Bytef* out = filtered.data() + y * (stride + 1);
+    out[0] = 0;  // each row as it is
+    std::memcpy(out + 1, pixels + y * stride, stride);
+  }
+  std::string packed;
+  if (!deflateInSlices(filtered, packed)) return false;
+
+  std::string header;
+  put32(header, static_cast<std::uint32_t>(picture.width));
+  put32(header, static_cast<std::uint32_t>(picture.height));
+  header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, adaptive filters, no interlace
+  std::string file("\x89PNG\r\n\x1a\n", 8);
+  chunk(file, "IHDR", header);
+  chunk(file, "IDAT", packed);
+  chunk(file, "IEND", "");
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(file.data(), static_cast<std::streamsize>(file.size()));
+  return static_cast<bool>(out.flush());
 }
 
 Comparison compare(const Picture& expected, const Picture& actual, int tolerance) {
