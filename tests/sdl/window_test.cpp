@@ -54,7 +54,11 @@ TEST(Window, RunsTheApplicationFromStartUpUntilTheWindowCloses) {
       SDL_PushEvent(&quit);
     }
   };
+  platform::Connection moving;
   int code = platform::sdl::runWindow(options, [&](platform::App& app) {
+    // Something moves, so every frame is a pass of its own and what one pushes is polled
+    // before the next.
+    moving = app.frameListeners().add([](double) {});
     visible = app.device().visible();
     calendar = app.backend().calendarSeconds();
     auto& back = app.stage().add<platform::Rect>(768, 1300);
@@ -134,6 +138,7 @@ struct Resized {
   std::optional<platform::sdl::Picture> picture;
   platform::Size visible;
   int markPressed = 0;
+  platform::Connection moving;
 };
 
 // A window that opens at `first`, takes the size `later` on frame 2 (a resize, full screen, back)
@@ -160,6 +165,9 @@ Resized runResized(platform::sdl::WindowSize first, platform::sdl::WindowSize la
   };
   EXPECT_EQ(platform::sdl::runWindow(options,
                                      [&](platform::App& app) {
+                                       // Something moves, so every frame is a pass of its own and
+                                       // what one pushes is polled before the next.
+                                       r.moving = app.frameListeners().add([](double) {});
                                        auto& back = app.stage().add<platform::Rect>(768, 1300);
                                        back.x = 300;
                                        back.y = 512;

@@ -163,10 +163,10 @@ class WindowHost final : public platform::Host {
 
   double realMs() override { return static_cast<double>(SDL_GetTicks64() - start_); }
 
-  // Input waits for the next frame anyway, so sleeping until then loses nothing.
+  // Input wakes the wait: the loop then sees whether it changes what is due.
   void sleepUntil(double ms) override {
     const double wait = ms - realMs();
-    if (wait > 0) SDL_Delay(static_cast<Uint32>(std::ceil(wait)));
+    if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(std::ceil(wait), 1e9)));
   }
 
   std::optional<platform::Letterbox> output() override { return backend_.renderer().letterbox(); }
@@ -276,7 +276,7 @@ int runWindow(const WindowOptions& options, const std::function<void(App&)>& sta
 
   {
     WindowHost host(window.get(), renderer.get(), *backend);
-    Loop loop(*app, host, {.maxFrames = options.maxFrames, .afterFrame = options.afterFrame});
+    Loop loop(*app, host, {.maxFrames = options.maxFrames, .sleepsWhenQuiet = true, .afterFrame = options.afterFrame});
     loop.run();
   }
 
