@@ -91,6 +91,45 @@ TEST(Window, RunsTheApplicationFromStartUpUntilTheWindowCloses) {
   std::filesystem::remove(shot);
 }
 
+TEST(Window, PaintsWithoutOpenGLWhereThereIsNoGpuOrOnlyASoftwareOne) {
+  struct Case {
+    bool renderNode;
+    const char* glRenderer;
+    bool software;
+  };
+  const Case cases[] = {
+      {false, "", true},
+      {true, "llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {true, "softpipe", true},
+      {true, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {true, "AMD Radeon RX 580 (radeonsi, polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+      {true, "", false},  // a GPU whose OpenGL says nothing of itself
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.glRenderer);
+    const platform::sdl::RendererChoice choice = platform::sdl::chooseRenderer(c.renderNode, c.glRenderer);
+    EXPECT_EQ(choice.software, c.software);
+    EXPECT_FALSE(choice.why.empty());
+  }
+}
+
+// Asked for, the window says once how it paints, on its own channel and not as a problem.
+TEST(Window, SaysWhichRendererItChoseWhenAsked) {
+  platform::sdl::WindowOptions options;
+  options.assetDir = QUILBO_ASSET_DIR;
+  options.width = 300;
+  options.height = 512;
+  options.maxFrames = 2;
+  std::vector<std::string> reports;
+  std::vector<std::string> told;
+  options.report = [&](const std::string& m) { reports.push_back(m); };
+  options.verbose = [&](const std::string& m) { told.push_back(m); };
+  EXPECT_EQ(platform::sdl::runWindow(options, [](platform::App&) {}), 0);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].rfind("drawing with ", 0), 0u) << told[0];
+  EXPECT_TRUE(reports.empty());
+}
+
 TEST(Window, EndsAfterTheFramesAskedFor) {
   platform::sdl::WindowOptions options;
   options.assetDir = QUILBO_ASSET_DIR;

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <set>
 
@@ -63,6 +64,53 @@ struct Sdl {
     if (ok) SDL_Quit();
   }
 };
+
+bool hasRenderNode() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
+}
+
+// OpenGL's own name for what draws, asked of the context SDL's renderer made.
+std::string glRendererName(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name).rfind("opengl", 0) != 0) return "";
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned glRendererEnum = 0x1F01;
+  auto* getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(glRendererEnum) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+SDL_Renderer* softwareRenderer(SDL_Window* window) {
+  // The window's surface must stay a plain one; SDL would otherwise paint it through OpenGL.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+// SDL's hardware renderer where there is a GPU worth it, else its software one.
+SDL_Renderer* makeRenderer(SDL_Window* window, const Reporter::Sink& verbose) {
+  auto tell = [&](const RendererChoice& c) {
+    if (verbose)
+      verbose(std::string("drawing with ") + (c.software ? "SDL's software renderer: " : "the GPU: ") + c.why);
+  };
+  if (!hasRenderNode()) {
+    const RendererChoice choice = chooseRenderer(false, "");
+    tell(choice);
+    return softwareRenderer(window);
+  }
+  SDL_Renderer* hardware = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (!hardware) {
+    tell({true, std::string("no hardware renderer (") + SDL_GetError() + ")"});
+    return softwareRenderer(window);
+  }
+  const RendererChoice choice = chooseRenderer(true, glRendererName(hardware));
+  tell(choice);
+  if (!choice.software) return hardware;
+  SDL_DestroyRenderer(hardware);
+  return softwareRenderer(window);
+}
 
 WindowSize usableArea(int display) {
   SDL_Rect usable{0, 0, 0, 0};
@@ -212,6 +260,17 @@ FullscreenSwitch::Change FullscreenSwitch::toggle(std::uint32_t windowFlags) {
   return {.fullscreen = false, .maximise = maximise};
 }
 
+RendererChoice chooseRenderer(bool renderNode, const std::string& glRenderer) {
+  if (!renderNode) return {true, "no GPU (no render node in /dev/dri)"};
+  std::string lower = glRenderer;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const char* rasteriser : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+    if (lower.find(rasteriser) != std::string::npos)
+      return {true, "OpenGL rasterises in software (" + glRenderer + ")"};
+  return {false, glRenderer.empty() ? std::string("a render node in /dev/dri") : glRenderer};
+}
+
 bool showsWindows(const std::string& name) {
   // The drivers that put a window in front of someone; off-screen, dummy and evdev do not.
   static const std::set<std::string> visible = {"x11",      "wayland", "kmsdrm",     "cocoa", "windows", "winrt",
@@ -255,8 +314,7 @@ int runWindow(const WindowOptions& options, const std::function<void(App&)>& sta
   }
   SDL_SetWindowMinimumSize(window.get(), 150, 256);
   if (!sized && !options.fullscreen) fitToDesktop(window.get(), aspect);
-  SDL_Renderer* raw = SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED);
-  if (!raw) raw = SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE);
+  SDL_Renderer* raw = makeRenderer(window.get(), options.verbose);
   std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> renderer(raw, SDL_DestroyRenderer);
   if (!renderer) {
     reporter.once("renderer", std::string("cannot draw in the window: ") + SDL_GetError());
