@@ -83,6 +83,11 @@ std::string glRendererName(SDL_Renderer* renderer) {
   return name ? reinterpret_cast<const char*>(name) : "";
 }
 
+bool isSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 SDL_Renderer* softwareRenderer(SDL_Window* window) {
   // The window's surface must stay a plain one; SDL would otherwise paint it through OpenGL.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -180,6 +185,7 @@ class WindowHost final : public platform::Host {
   WindowHost(SDL_Window* window, SDL_Renderer* renderer, WindowBackend& backend)
       : window_(window),
         renderer_(renderer),
+        software_(isSoftware(renderer)),
         backend_(backend),
         geometry_(geometryOf(window, renderer)),
         start_(SDL_GetTicks64()) {
@@ -203,6 +209,7 @@ class WindowHost final : public platform::Host {
       if (r.shown) loop.resume();
       if (r.redraw) {
         loop.repaint();
+        backend_.renderer().forget();
         geometry_ = geometryOf(window_, renderer_);
         fitInput(input_, geometry_, backend_.renderer());
       }
@@ -220,8 +227,18 @@ class WindowHost final : public platform::Host {
   std::optional<platform::Letterbox> output() override { return backend_.renderer().letterbox(); }
 
   void present(const DrawList& list) override {
-    backend_.renderer().paint(list);
-    SDL_RenderPresent(renderer_);
+    if (!software_) {
+      // A GPU's back buffer holds nothing certain after a present: all of it, each time.
+      backend_.renderer().paint(list);
+      SDL_RenderPresent(renderer_);
+      return;
+    }
+    // The window's surface keeps what was painted: only the changes, and only they go out.
+    const std::optional<Renderer::PixelRect> area = backend_.renderer().paintChanges(list);
+    if (!area) return;
+    SDL_RenderFlush(renderer_);
+    const SDL_Rect rect{area->x, area->y, area->width, area->height};
+    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
   }
 
   bool stopRequested() const override { return closed_; }
@@ -229,6 +246,7 @@ class WindowHost final : public platform::Host {
  private:
   SDL_Window* window_;
   SDL_Renderer* renderer_;
+  bool software_;
   WindowBackend& backend_;
   FullscreenSwitch fullscreen_;
   Geometry geometry_;
