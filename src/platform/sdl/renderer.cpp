@@ -111,6 +111,14 @@ struct Renderer::Impl {
   std::map<std::string, Texture> images;
   std::map<TextKey, Texture> texts;
   std::map<std::uint64_t, SDL_Texture*> gradients;
+  // Each gradient stretched once to the size it is painted at, so that a clip cuts it as an
+  // unscaled copy: painting part of it gives the same pixels as painting all of it.
+  struct Stretched {
+    int width = 0;
+    int height = 0;
+    SDL_Texture* texture = nullptr;
+  };
+  std::map<std::uint64_t, Stretched> stretched;
   mutable std::map<std::string, bool> exists;
   std::optional<DrawList> painted;  // what the output holds, when known
   int outputWidth = 0;              // the output's size when it was painted
@@ -166,6 +174,8 @@ struct Renderer::Impl {
     for (auto& [k, t] : texts)
       if (t.texture) SDL_DestroyTexture(t.texture);
     for (auto& [k, t] : gradients) SDL_DestroyTexture(t);
+    for (auto& [k, t] : stretched)
+      if (t.texture) SDL_DestroyTexture(t.texture);
   }
 
   // The mapping at the output's current size, showing `shown` (by default what the settings allow).
@@ -216,6 +226,26 @@ struct Renderer::Impl {
       reporter.once("image:" + path, "cannot load image " + path + ": " + IMG_GetError());
     }
     return images.emplace(file, t).first->second;
+  }
+
+  // `g` stretched to the whole pixels of `p`, as SDL would stretch it there; null where it cannot.
+  SDL_Texture* stretch(std::uint64_t key, SDL_Texture* g, const Placed& p) {
+    const auto w = static_cast<int>(p.rect.w);
+    const auto h = static_cast<int>(p.rect.h);
+    if (w <= 0 || h <= 0 || static_cast<float>(w) != p.rect.w || static_cast<float>(h) != p.rect.h) return nullptr;
+    Stretched& s = stretched[key];
+    if (s.texture && s.width == w && s.height == h) return s.texture;
+    if (s.texture) SDL_DestroyTexture(s.texture);
+    s = {w, h, SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h)};
+    if (!s.texture) return nullptr;
+    SDL_Texture* target = SDL_GetRenderTarget(renderer);
+    SDL_SetRenderTarget(renderer, s.texture);
+    SDL_SetTextureBlendMode(g, SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(g, 255);
+    SDL_SetTextureColorMod(g, 255, 255, 255);
+    SDL_RenderCopy(renderer, g, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer, target);
+    return s.texture;
   }
 
   SDL_Texture* gradient(const Color& top, const Color& bottom) {
@@ -296,8 +326,10 @@ struct Renderer::Impl {
     Placed p = place(t, c.rect.xMin, c.rect.yMin, c.rect.xMax, c.rect.yMax);
     if (c.fill.isGradient()) {
       if (SDL_Texture* g = gradient(c.fill.top, *c.fill.bottom)) {
-        SDL_SetTextureBlendMode(g, channel(c.alpha * 255) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        copy(g, nullptr, p, Color{255, 255, 255}, c.alpha);
+        SDL_Texture* whole = p.flip == SDL_FLIP_NONE ? stretch(gradientKey(c.fill.top, *c.fill.bottom), g, p) : nullptr;
+        if (!whole) whole = g;
+        SDL_SetTextureBlendMode(whole, channel(c.alpha * 255) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        copy(whole, nullptr, p, Color{255, 255, 255}, c.alpha);
       }
     } else {
       fill(p.rect, c.fill.top, c.alpha);
@@ -555,6 +587,14 @@ void Renderer::collect(const DrawList& list) {
     }
     if (it->second.texture) SDL_DestroyTexture(it->second.texture);
     it = r.texts.erase(it);
+  }
+  for (auto it = r.stretched.begin(); it != r.stretched.end();) {
+    if (used.gradients.count(it->first)) {
+      ++it;
+      continue;
+    }
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    it = r.stretched.erase(it);
   }
   for (auto it = r.gradients.begin(); it != r.gradients.end();) {
     if (used.gradients.count(it->first)) {
