@@ -11,6 +11,7 @@ struct Options {
   bool headless = false;
   bool demo = false;
   bool fullscreen = false;
+  bool verbose = false;  // the window says on standard error how it paints
   std::string script;
   std::string trace;
   std::string record;

@@ -51,6 +51,8 @@ int runInWindow(const Options& o, const std::string& assets, std::ostream& err) 
   w.assetDir = assets;
   w.title = quilbo::config::displayProfile().displayName;
   w.fullscreen = o.fullscreen;
+  // Standard error, never the game's console: that one goes into traces.
+  if (o.verbose) w.verbose = [&err](const std::string& message) { err << "quilbo: " << message << '\n'; };
   w.letterbox = quilbo::config::displayProfile().letterbox;
   w.calendarSeconds = seed;
   // A device or a visible size asked for shapes the window; the rest of the profile comes along.

@@ -47,6 +47,17 @@ void App::frame(int frameNumber, double nowMs) {
   inFrame_ = false;
 }
 
+std::optional<double> App::nextActivity() const {
+  const bool pauseChanges = pauseWanted_ != paused_.has_value();
+  if (!input_.empty() || pauseChanges) return now();
+  if (!gamePaused()) {
+    const bool moving = tweens_.runningCount() > 0 || frameCalls_.pendingCount() > 0 || stage_.spritesPlaying() ||
+                        scenes_->transitioning() || !frameListeners_.empty();
+    if (moving) return now();
+  }
+  return timers_.nextDue(gamePaused());
+}
+
 void App::applyPause(int frameNumber, double nowMs) {
   if (pauseWanted_ && !paused_) paused_ = Paused{frameNumber, nowMs};
   if (!pauseWanted_ && paused_) {

@@ -69,6 +69,11 @@ class App {
   void enterBackground();
   void enterForeground();
 
+  // The engine's time of the next frame that may change anything without new input: now() when
+  // the next frame may (something moves, input waits), a timer's due time when only timers are
+  // left, none when only input can. Frames before it run as empty frames.
+  std::optional<double> nextActivity() const;
+
   // Queued input is delivered in the input phase of the next frame.
   void queue(Input input) { input_.push_back(std::move(input)); }
   // Observers see each input as it is delivered (a recording of the run).

@@ -354,4 +354,8 @@ void Stage::advanceSprites(double nowMs) {
                  sprites_.end());
 }
 
+bool Stage::spritesPlaying() const {
+  return std::any_of(sprites_.begin(), sprites_.end(), [](const Ref<Sprite>& s) { return s && s->isPlaying(); });
+}
+
 }  // namespace platform

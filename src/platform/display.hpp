@@ -343,6 +343,8 @@ class Stage : public Group {
   // Sprites register themselves when they get onto the stage; calling it again does nothing.
   void watchSprite(Sprite& sprite);
   void advanceSprites(double nowMs);
+  // Whether a sprite may show another frame at the next advance.
+  bool spritesPlaying() const;
 
  private:
   SystemLayer* system_ = nullptr;

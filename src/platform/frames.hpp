@@ -38,6 +38,7 @@ class FrameListeners {
   using Listener = std::function<void(double nowMs)>;
   Connection add(Listener listener) { return listeners_.connect(std::move(listener)); }
   void deliver(double nowMs) const { listeners_.emit(nowMs); }
+  bool empty() const { return listeners_.size() == 0; }
 
  private:
   Signal<double> listeners_;

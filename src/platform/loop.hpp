@@ -22,8 +22,9 @@ class Host {
   virtual void poll(Loop& loop) = 0;
   // Real ms since the loop started.
   virtual double realMs() = 0;
-  // Waits until realMs() reaches `ms` (or not at all when it has); waking early or late only
-  // moves when frames run in real time, never the game time they run at.
+  // Waits until realMs() reaches `ms` (or not at all when it has), or until input arrives if the
+  // host can tell; waking early or late only moves when frames run in real time, never the game
+  // time they run at.
   virtual void sleepUntil(double ms) = 0;
   // The letterbox of the output a picture would go to now; none: the host shows nothing, and
   // no draw list is made.
@@ -38,6 +39,10 @@ struct LoopOptions {
   int maxCatchUp = 5;  // frames run to catch up with real time before the lag is dropped
   // Whether the game asking to exit ends the loop; a test harness that decides for itself turns it off.
   bool endsOnExitRequest = true;
+  // When nothing moves and no timer is due, run() sleeps until the next due time (or input)
+  // instead of waking every frame; the frames slept through run on waking, in order, before
+  // the new input, so they are the frames that would have run, all empty.
+  bool sleepsWhenQuiet = false;
   std::function<void(App&)> afterFrame{};  // after every frame that ran (pictures, traces, recordings)
 };
 
@@ -58,6 +63,8 @@ class Loop {
   bool over() const;
   // The real time to wake for the next pass.
   double nextDue();
+  // The real time run() sleeps until: nextDue(), or later while the game is quiet.
+  double wakeAt();
 
   // The next picture is presented whatever its digest (the output was resized or exposed).
   void repaint() { repaint_ = true; }
@@ -71,6 +78,9 @@ class Loop {
 
  private:
   void show();
+  void runFrame(int n);
+  bool runQuietFrames();
+  void noteQuiet();
 
   App& app_;
   Host& host_;
@@ -79,6 +89,8 @@ class Loop {
   bool ended_ = false;   // maxFrames reached
   bool repaint_ = true;  // the output has never been painted
   std::optional<std::uint64_t> shown_;
+  // The last frame that can do nothing without new input, while sleeping when quiet.
+  std::optional<int> quietThrough_;
 };
 
 }  // namespace platform

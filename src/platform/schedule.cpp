@@ -17,6 +17,17 @@ FrameRange FrameSchedule::due(double realMs) {
   return frames;
 }
 
+FrameRange FrameSchedule::dueThrough(double realMs, int last) {
+  FrameRange frames{next_, 0};
+  if (suspended_) return frames;
+  const double game = realMs - dropped_;
+  while (next_ <= last && frameTime(next_) < game - timeTolerance) {
+    ++next_;
+    ++frames.count;
+  }
+  return frames;
+}
+
 double FrameSchedule::untilNext(double realMs) const { return std::max(0.0, frameTime(next_) - (realMs - dropped_)); }
 
 void FrameSchedule::suspend(double realMs) {

@@ -22,6 +22,12 @@ class FrameSchedule {
   // The frames to run now, in order; `realMs` is real time since the loop started. A range, not a
   // list: the headless runner asks once a frame, and allocating each time would show.
   FrameRange due(double realMs);
+  // The frames due before `realMs` up to frame `last`, all of them however many: frames in which
+  // nothing can happen are run, never dropped as lag, so the game counts them as it always does.
+  // One due at `realMs` itself is left to due(), after the input that came at that moment.
+  FrameRange dueThrough(double realMs, int last);
+  // The real time frame `n` is due at, if nothing is dropped before it.
+  double dueAt(int n) const { return frameTime(n) + dropped_; }
   // Real ms until the next frame is due (0 when it already is).
   double untilNext(double realMs) const;
   // The real time the next frame is due at.

@@ -21,6 +21,18 @@ bool Timers::isPending(TimerHandle handle) const { return entries_.count(handle.
 
 std::size_t Timers::pendingCount() const { return entries_.size(); }
 
+std::optional<double> Timers::nextDue(bool gamePaused) const {
+  const double gameLag = engine_.now() - game_.now();
+  std::optional<double> next;
+  for (const auto& [id, entry] : entries_) {
+    const bool game = entry.owner == TimerOwner::game;
+    if (game && gamePaused) continue;
+    const double due = game ? entry.dueMs + gameLag : entry.dueMs;
+    if (!next || due < *next) next = due;
+  }
+  return next;
+}
+
 void Timers::fireDue(bool gamePaused) {
   const double now = engine_.now();
   // The game's clock lags the engine's by the time the game stood still: its due times are

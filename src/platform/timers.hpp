@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "platform/clock.hpp"
 
@@ -39,6 +40,9 @@ class Timers {
   // While the game is paused only the engine's timers fire; the game's keep the time they had
   // left, since their clock stands still.
   void fireDue(bool gamePaused = false);
+  // The engine's time at which the next timer falls due, or none; the game's timers count only
+  // while the game runs.
+  std::optional<double> nextDue(bool gamePaused = false) const;
 
  private:
   struct Entry {

@@ -65,6 +65,11 @@ TEST(CommandLine, ReadsTheRunOptions) {
   EXPECT_EQ(r.options->seed, 42U);
   EXPECT_EQ(r.options->trace, "t.jsonl");
   EXPECT_EQ(r.options->out, "o");
+  EXPECT_FALSE(r.options->verbose);
+
+  auto window = parse({"--verbose", "--fullscreen"});
+  ASSERT_TRUE(window.options) << window.message;
+  EXPECT_TRUE(window.options->verbose);
 }
 
 TEST(RunSettings, DefaultsThenDeviceThenExplicitValues) {

@@ -30,12 +30,16 @@ class FakeHost : public Host {
     double realMs;
   };
   std::vector<Picture> presented;
+  int sleeps = 0;
 
   void poll(Loop& loop) override {
     if (onPoll) onPoll(loop);
   }
   double realMs() override { return now; }
-  void sleepUntil(double ms) override { now = std::max(now, wake(ms, now)); }
+  void sleepUntil(double ms) override {
+    ++sleeps;
+    now = std::max(now, wake(ms, now));
+  }
   std::optional<Letterbox> output() override { return box; }
   void present(const DrawList&) override { presented.push_back({app_.frameNumber(), now}); }
   bool stopRequested() const override { return stop; }
@@ -272,6 +276,75 @@ TEST(LoopTest, EndsWhenTheHostOrTheGameSaysSoOrAtTheLastFrame) {
   closed.run({});
   EXPECT_TRUE(closed.ran.empty());
   EXPECT_TRUE(closed.host.presented.empty());
+}
+
+// A game that mostly waits: input now and then, timers, a tween, frame-counted calls. Sleeping
+// through the quiet stretches must leave every frame and everything in it where it was.
+struct QuietStory {
+  struct Arrival {
+    double realMs;
+    const char* key;
+  };
+  std::vector<Arrival> arrivals{{1000, "a"}, {1010, "b"}, {frameTime(200), "a"}, {5000.5, "s"}};
+  Rig rig;
+  std::vector<std::string> log;
+  std::size_t next = 0;
+  Connection listening;
+
+  void note(const std::string& what) {
+    log.push_back(std::to_string(rig.app.frameNumber()) + " " + what + " x=" + std::to_string(rig.box->x));
+  }
+
+  std::vector<std::string> run(bool sleepsWhenQuiet) {
+    App& app = rig.app;
+    // A host wakes for input as it comes, and it is polled then.
+    rig.host.wake = [this](double due, double now) {
+      for (const Arrival& a : arrivals)
+        if (a.realMs > now) return std::min(due, a.realMs);
+      return due;
+    };
+    rig.host.onPoll = [this](Loop& loop) {
+      for (; next < arrivals.size() && arrivals[next].realMs <= rig.host.now; ++next)
+        loop.app().queue(KeyEvent{arrivals[next].key, KeyPhase::down});
+    };
+    app.timers().performWithDelay(2500, [this] {
+      note("timer");
+      rig.app.tweens().to(*rig.box,
+                          {.x = 200, .time = 300, .onComplete = [this](DisplayObject&) { note("tween done"); }});
+    });
+    listening = app.keys().listen([this](const KeyEvent& e) {
+      note(std::string("key ") + e.keyName);
+      if (e.keyName == "a") rig.app.timers().performWithDelay(400, [this] { note("after a"); });
+      if (e.keyName == "b") rig.app.frameCalls().after(0.5, [this] { note("after b"); });
+      if (e.keyName == "s")
+        rig.app.timers().performWithDelay(
+            700, [this] { note("repeat"); }, 3);
+      return true;
+    });
+    rig.run({.maxFrames = 330, .sleepsWhenQuiet = sleepsWhenQuiet});
+    EXPECT_EQ(rig.frames(), range(1, 330));
+    for (const auto& r : rig.ran) EXPECT_EQ(r.gameMs, frameTime(r.frame)) << "frame " << r.frame;
+    return log;
+  }
+};
+
+TEST(LoopTest, SleepingWhileQuietRunsTheSameFramesWithTheSameEvents) {
+  QuietStory awake;
+  QuietStory sleeping;
+  const std::vector<std::string> expected = awake.run(false);
+  EXPECT_EQ(sleeping.run(true), expected);
+  ASSERT_EQ(expected.size(), 12u);  // the story happened
+  EXPECT_EQ(expected[0], "30 key a x=0.000000");
+  // Busy stretches wake every frame; the rest wake only for input and due times.
+  EXPECT_LT(sleeping.rig.host.sleeps, awake.rig.host.sleeps / 3);
+  EXPECT_EQ(sleeping.rig.presentedFrames(), awake.rig.presentedFrames());
+}
+
+TEST(LoopTest, WithNothingEverDueItSleepsLongAndStillRunsEveryFrame) {
+  Rig rig;
+  rig.run({.maxFrames = 3000, .sleepsWhenQuiet = true});
+  EXPECT_EQ(rig.frames(), range(1, 3000));
+  EXPECT_LE(rig.host.sleeps, 3);
 }
 
 }  // namespace

@@ -35,6 +35,13 @@ class Canvas {
     return picture;
   }
 
+  // What the surface holds now.
+  platform::sdl::Picture read() {
+    platform::sdl::Picture picture(surface_->w, surface_->h);
+    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, picture.pixels.data(), surface_->w * 4);
+    return picture;
+  }
+
   void collect(const platform::Stage& stage) { drawing.collect(platform::drawList(stage, drawing.letterbox())); }
 
   std::vector<std::string> reports;

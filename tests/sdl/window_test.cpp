@@ -54,7 +54,11 @@ TEST(Window, RunsTheApplicationFromStartUpUntilTheWindowCloses) {
       SDL_PushEvent(&quit);
     }
   };
+  platform::Connection moving;
   int code = platform::sdl::runWindow(options, [&](platform::App& app) {
+    // Something moves, so every frame is a pass of its own and what one pushes is polled
+    // before the next.
+    moving = app.frameListeners().add([](double) {});
     visible = app.device().visible();
     calendar = app.backend().calendarSeconds();
     auto& back = app.stage().add<platform::Rect>(768, 1300);
@@ -85,6 +89,45 @@ TEST(Window, RunsTheApplicationFromStartUpUntilTheWindowCloses) {
   EXPECT_EQ(picture->height, 512);
   EXPECT_EQ(picture->at(0, 0), (platform::sdl::Rgba{20, 160, 40, 255}));
   std::filesystem::remove(shot);
+}
+
+TEST(Window, PaintsWithoutOpenGLWhereThereIsNoGpuOrOnlyASoftwareOne) {
+  struct Case {
+    bool renderNode;
+    const char* glRenderer;
+    bool software;
+  };
+  const Case cases[] = {
+      {false, "", true},
+      {true, "llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {true, "softpipe", true},
+      {true, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {true, "AMD Radeon RX 580 (radeonsi, polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+      {true, "", false},  // a GPU whose OpenGL says nothing of itself
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.glRenderer);
+    const platform::sdl::RendererChoice choice = platform::sdl::chooseRenderer(c.renderNode, c.glRenderer);
+    EXPECT_EQ(choice.software, c.software);
+    EXPECT_FALSE(choice.why.empty());
+  }
+}
+
+// Asked for, the window says once how it paints, on its own channel and not as a problem.
+TEST(Window, SaysWhichRendererItChoseWhenAsked) {
+  platform::sdl::WindowOptions options;
+  options.assetDir = QUILBO_ASSET_DIR;
+  options.width = 300;
+  options.height = 512;
+  options.maxFrames = 2;
+  std::vector<std::string> reports;
+  std::vector<std::string> told;
+  options.report = [&](const std::string& m) { reports.push_back(m); };
+  options.verbose = [&](const std::string& m) { told.push_back(m); };
+  EXPECT_EQ(platform::sdl::runWindow(options, [](platform::App&) {}), 0);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].rfind("drawing with ", 0), 0u) << told[0];
+  EXPECT_TRUE(reports.empty());
 }
 
 TEST(Window, EndsAfterTheFramesAskedFor) {
@@ -134,6 +177,7 @@ struct Resized {
   std::optional<platform::sdl::Picture> picture;
   platform::Size visible;
   int markPressed = 0;
+  platform::Connection moving;
 };
 
 // A window that opens at `first`, takes the size `later` on frame 2 (a resize, full screen, back)
@@ -160,6 +204,9 @@ Resized runResized(platform::sdl::WindowSize first, platform::sdl::WindowSize la
   };
   EXPECT_EQ(platform::sdl::runWindow(options,
                                      [&](platform::App& app) {
+                                       // Something moves, so every frame is a pass of its own and
+                                       // what one pushes is polled before the next.
+                                       r.moving = app.frameListeners().add([](double) {});
                                        auto& back = app.stage().add<platform::Rect>(768, 1300);
                                        back.x = 300;
                                        back.y = 512;

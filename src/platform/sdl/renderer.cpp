@@ -13,6 +13,7 @@
 #include <set>
 #include <tuple>
 
+#include "platform/damage.hpp"
 #include "platform/device.hpp"
 
 namespace platform::sdl {
@@ -110,7 +111,59 @@ struct Renderer::Impl {
   std::map<std::string, Texture> images;
   std::map<TextKey, Texture> texts;
   std::map<std::uint64_t, SDL_Texture*> gradients;
+  // Each gradient stretched once to the size it is painted at, so that a clip cuts it as an
+  // unscaled copy: painting part of it gives the same pixels as painting all of it.
+  struct Stretched {
+    int width = 0;
+    int height = 0;
+    SDL_Texture* texture = nullptr;
+  };
+  std::map<std::uint64_t, Stretched> stretched;
   mutable std::map<std::string, bool> exists;
+  std::optional<DrawList> painted;  // what the output holds, when known
+  int outputWidth = 0;              // the output's size when it was painted
+  int outputHeight = 0;
+
+  void paintList(const DrawList& list, const SDL_Rect* area);
+
+  // While only part of the output is painted: SDL cuts a scaled copy by the clip and samples the
+  // part anew, a pixel off from the whole, so a scaled copy is painted whole or not at all. The
+  // area grows by every one it would cut; a measuring pass paints nothing and only finds them.
+  const SDL_Rect* only = nullptr;
+  bool measuring = false;
+  SDL_Rect commandClip{0, 0, 0, 0};  // the clip of the command painted, as for the whole output
+  std::optional<SDL_Rect> wider;
+
+  void widenForScaledCopy(SDL_Texture* texture, const SDL_Rect* source, const Placed& p) {
+    int w = 0;
+    int h = 0;
+    if (source) {
+      w = source->w;
+      h = source->h;
+    } else {
+      SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    }
+    const bool whole = p.flip == SDL_FLIP_NONE && std::abs(p.rect.w - static_cast<float>(w)) < 1e-3F &&
+                       std::abs(p.rect.h - static_cast<float>(h)) < 1e-3F;
+    if (whole) return;
+    const int x0 = static_cast<int>(std::floor(p.rect.x)) - 1;
+    const int y0 = static_cast<int>(std::floor(p.rect.y)) - 1;
+    const int x1 = static_cast<int>(std::ceil(p.rect.x + p.rect.w)) + 1;
+    const int y1 = static_cast<int>(std::ceil(p.rect.y + p.rect.h)) + 1;
+    const SDL_Rect placed{x0, y0, x1 - x0, y1 - y0};
+    SDL_Rect shown{0, 0, 0, 0};
+    if (SDL_IntersectRect(&placed, &commandClip, &shown) == SDL_FALSE) return;
+    SDL_Rect inside{0, 0, 0, 0};
+    if (SDL_IntersectRect(&shown, only, &inside) == SDL_FALSE) return;  // not painted at all
+    if (inside.x == shown.x && inside.y == shown.y && inside.w == shown.w && inside.h == shown.h) return;
+    if (!wider) {
+      wider = shown;
+    } else {
+      SDL_Rect u{0, 0, 0, 0};
+      SDL_UnionRect(&*wider, &shown, &u);
+      wider = u;
+    }
+  }
 
   Impl(SDL_Renderer* r, std::string dir, Fonts& f, Reporter& rep, LetterboxSettings s)
       : renderer(r), assetDir(std::move(dir)), fonts(f), reporter(rep), settings(s) {}
@@ -121,6 +174,8 @@ struct Renderer::Impl {
     for (auto& [k, t] : texts)
       if (t.texture) SDL_DestroyTexture(t.texture);
     for (auto& [k, t] : gradients) SDL_DestroyTexture(t);
+    for (auto& [k, t] : stretched)
+      if (t.texture) SDL_DestroyTexture(t.texture);
   }
 
   // The mapping at the output's current size, showing `shown` (by default what the settings allow).
@@ -171,6 +226,26 @@ struct Renderer::Impl {
       reporter.once("image:" + path, "cannot load image " + path + ": " + IMG_GetError());
     }
     return images.emplace(file, t).first->second;
+  }
+
+  // `g` stretched to the whole pixels of `p`, as SDL would stretch it there; null where it cannot.
+  SDL_Texture* stretch(std::uint64_t key, SDL_Texture* g, const Placed& p) {
+    const auto w = static_cast<int>(p.rect.w);
+    const auto h = static_cast<int>(p.rect.h);
+    if (w <= 0 || h <= 0 || static_cast<float>(w) != p.rect.w || static_cast<float>(h) != p.rect.h) return nullptr;
+    Stretched& s = stretched[key];
+    if (s.texture && s.width == w && s.height == h) return s.texture;
+    if (s.texture) SDL_DestroyTexture(s.texture);
+    s = {w, h, SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h)};
+    if (!s.texture) return nullptr;
+    SDL_Texture* target = SDL_GetRenderTarget(renderer);
+    SDL_SetRenderTarget(renderer, s.texture);
+    SDL_SetTextureBlendMode(g, SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(g, 255);
+    SDL_SetTextureColorMod(g, 255, 255, 255);
+    SDL_RenderCopy(renderer, g, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer, target);
+    return s.texture;
   }
 
   SDL_Texture* gradient(const Color& top, const Color& bottom) {
@@ -228,10 +303,12 @@ struct Renderer::Impl {
     // An opaque fill needs no blending, which the software renderer pays for per pixel.
     SDL_SetRenderDrawBlendMode(renderer, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer, channel(c.r), channel(c.g), channel(c.b), a);
-    SDL_RenderFillRectF(renderer, &r);
+    if (!measuring) SDL_RenderFillRectF(renderer, &r);
   }
 
   void copy(SDL_Texture* texture, const SDL_Rect* source, const Placed& p, const Color& tint, double alpha) {
+    if (only) widenForScaledCopy(texture, source, p);
+    if (measuring) return;
     SDL_SetTextureColorMod(texture, channel(tint.r), channel(tint.g), channel(tint.b));
     SDL_SetTextureAlphaMod(texture, channel(alpha * 255));
     if (p.flip == SDL_FLIP_NONE) {
@@ -249,8 +326,10 @@ struct Renderer::Impl {
     Placed p = place(t, c.rect.xMin, c.rect.yMin, c.rect.xMax, c.rect.yMax);
     if (c.fill.isGradient()) {
       if (SDL_Texture* g = gradient(c.fill.top, *c.fill.bottom)) {
-        SDL_SetTextureBlendMode(g, channel(c.alpha * 255) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        copy(g, nullptr, p, Color{255, 255, 255}, c.alpha);
+        SDL_Texture* whole = p.flip == SDL_FLIP_NONE ? stretch(gradientKey(c.fill.top, *c.fill.bottom), g, p) : nullptr;
+        if (!whole) whole = g;
+        SDL_SetTextureBlendMode(whole, channel(c.alpha * 255) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        copy(whole, nullptr, p, Color{255, 255, 255}, c.alpha);
       }
     } else {
       fill(p.rect, c.fill.top, c.alpha);
@@ -385,32 +464,108 @@ Renderer::Renderer(SDL_Renderer* renderer, std::string assetDir, Fonts& fonts, R
 
 Renderer::~Renderer() = default;
 
-void Renderer::paint(const DrawList& list) {
-  Impl& r = *impl_;
-  r.refreshLetterbox(&list.letterbox);
+namespace {
+
+SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect r{0, 0, 0, 0};
+  if (SDL_IntersectRect(&a, &b, &r) == SDL_FALSE) return {0, 0, 0, 0};
+  return r;
+}
+
+}  // namespace
+
+// The whole output, or only `only` of it: everything outside stays as it was.
+void Renderer::Impl::paintList(const DrawList& list, const SDL_Rect* area) {
+  only = area;
+  refreshLetterbox(&list.letterbox);
   const Color& border = list.letterbox.border;
-  SDL_RenderSetClipRect(r.renderer, nullptr);
-  SDL_SetRenderDrawBlendMode(r.renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r.renderer, channel(border.r), channel(border.g), channel(border.b), 255);
-  SDL_RenderClear(r.renderer);
-  SDL_Rect visible = r.visibleRect();
-  SDL_SetRenderDrawColor(r.renderer, 0, 0, 0, 255);
-  SDL_RenderFillRect(r.renderer, &visible);
-  SDL_RenderSetClipRect(r.renderer, &visible);
-  SDL_SetRenderDrawBlendMode(r.renderer, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer, channel(border.r), channel(border.g), channel(border.b), 255);
+  const SDL_Rect visible = visibleRect();
+  auto within = [&](const SDL_Rect& rect) { return area ? intersect(rect, *area) : rect; };
+  if (!measuring) {
+    if (area) {
+      SDL_RenderSetClipRect(renderer, area);
+      SDL_RenderFillRect(renderer, area);
+    } else {
+      SDL_RenderSetClipRect(renderer, nullptr);
+      SDL_RenderClear(renderer);
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer, &visible);
+  }
+  SDL_Rect visibleClip = within(visible);
+  SDL_RenderSetClipRect(renderer, &visibleClip);
+  commandClip = visible;
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   // Commands clip to the visible area, which is set already; any other clip is set as it comes.
-  const Bounds area = list.letterbox.area();
-  Bounds clip = area;
+  const Bounds whole = list.letterbox.area();
+  Bounds clip = whole;
   for (const DrawCommand& c : list.commands) {
     if (!sameBounds(c.clip, clip)) {
       clip = c.clip;
-      SDL_Rect rect = sameBounds(clip, area) ? visible : r.clipRect(clip);
-      SDL_RenderSetClipRect(r.renderer, &rect);
+      commandClip = sameBounds(clip, whole) ? visible : clipRect(clip);
+      SDL_Rect rect = within(commandClip);
+      SDL_RenderSetClipRect(renderer, &rect);
     }
-    r.paint(c);
+    paint(c);
   }
-  SDL_RenderSetClipRect(r.renderer, nullptr);
+  SDL_RenderSetClipRect(renderer, nullptr);
+  only = nullptr;
+  if (!measuring) painted = list;
 }
+
+void Renderer::paint(const DrawList& list) { impl_->paintList(list, nullptr); }
+
+std::optional<Renderer::PixelRect> Renderer::paintChanges(const DrawList& list) {
+  Impl& r = *impl_;
+  int w = 0;
+  int h = 0;
+  SDL_GetRendererOutputSize(r.renderer, &w, &h);
+  if (!r.painted || !(r.painted->letterbox == list.letterbox) || r.outputWidth != w || r.outputHeight != h) {
+    r.outputWidth = w;
+    r.outputHeight = h;
+    r.paintList(list, nullptr);
+    return PixelRect{0, 0, w, h};
+  }
+  const std::optional<Bounds> changed = changedArea(*r.painted, list);
+  if (!changed) {
+    r.painted = list;
+    return std::nullopt;
+  }
+  r.refreshLetterbox(&list.letterbox);
+  // A pixel more on each side: edges are rounded, and smoothed images reach a little beyond.
+  const Point a = r.box.toOutput(changed->xMin, changed->yMin);
+  const Point b = r.box.toOutput(changed->xMax, changed->yMax);
+  const int x0 = static_cast<int>(std::floor(std::min(a.x, b.x))) - 2;
+  const int y0 = static_cast<int>(std::floor(std::min(a.y, b.y))) - 2;
+  const int x1 = static_cast<int>(std::ceil(std::max(a.x, b.x))) + 2;
+  const int y1 = static_cast<int>(std::ceil(std::max(a.y, b.y))) + 2;
+  const SDL_Rect only = intersect({x0, y0, x1 - x0, y1 - y0}, {0, 0, w, h});
+  if (only.w <= 0 || only.h <= 0) {
+    r.painted = list;
+    return std::nullopt;
+  }
+  SDL_Rect area = only;
+  for (bool grew = true; grew;) {
+    r.measuring = true;
+    r.wider.reset();
+    r.paintList(list, &area);
+    r.measuring = false;
+    grew = r.wider.has_value();
+    if (grew) {
+      SDL_Rect u{0, 0, 0, 0};
+      SDL_UnionRect(&area, &*r.wider, &u);
+      const SDL_Rect next = intersect(u, {0, 0, w, h});
+      grew = next.x != area.x || next.y != area.y || next.w != area.w || next.h != area.h;
+      area = next;
+    }
+  }
+  r.paintList(list, &area);
+  return PixelRect{area.x, area.y, area.w, area.h};
+}
+
+void Renderer::forget() { impl_->painted.reset(); }
 
 void Renderer::collect(const DrawList& list) {
   Impl& r = *impl_;
@@ -432,6 +587,14 @@ void Renderer::collect(const DrawList& list) {
     }
     if (it->second.texture) SDL_DestroyTexture(it->second.texture);
     it = r.texts.erase(it);
+  }
+  for (auto it = r.stretched.begin(); it != r.stretched.end();) {
+    if (used.gradients.count(it->first)) {
+      ++it;
+      continue;
+    }
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    it = r.stretched.erase(it);
   }
   for (auto it = r.gradients.begin(); it != r.gradients.end();) {
     if (used.gradients.count(it->first)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/drawlist.hpp"
@@ -27,6 +28,18 @@ class Renderer {
   Renderer& operator=(const Renderer&) = delete;
 
   void paint(const DrawList& list);
+  // An area of the output, in pixels.
+  struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+  };
+  // Paints only the area where `list` differs from the picture painted last, clipped to it, and
+  // returns it; none when nothing differs. All of it the first time and after forget().
+  std::optional<PixelRect> paintChanges(const DrawList& list);
+  // The output no longer holds the picture painted last (resized, exposed, or a GPU's back buffer).
+  void forget();
   void collect(const DrawList& list);
 
   // What the output shows of the content plane at its current size, to build a list for.

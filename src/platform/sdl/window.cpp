@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <set>
 
@@ -63,6 +64,58 @@ struct Sdl {
     if (ok) SDL_Quit();
   }
 };
+
+bool hasRenderNode() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
+}
+
+// OpenGL's own name for what draws, asked of the context SDL's renderer made.
+std::string glRendererName(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name).rfind("opengl", 0) != 0) return "";
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned glRendererEnum = 0x1F01;
+  auto* getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(glRendererEnum) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+bool isSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+SDL_Renderer* softwareRenderer(SDL_Window* window) {
+  // The window's surface must stay a plain one; SDL would otherwise paint it through OpenGL.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+// SDL's hardware renderer where there is a GPU worth it, else its software one.
+SDL_Renderer* makeRenderer(SDL_Window* window, const Reporter::Sink& verbose) {
+  auto tell = [&](const RendererChoice& c) {
+    if (verbose)
+      verbose(std::string("drawing with ") + (c.software ? "SDL's software renderer: " : "the GPU: ") + c.why);
+  };
+  if (!hasRenderNode()) {
+    const RendererChoice choice = chooseRenderer(false, "");
+    tell(choice);
+    return softwareRenderer(window);
+  }
+  SDL_Renderer* hardware = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (!hardware) {
+    tell({true, std::string("no hardware renderer (") + SDL_GetError() + ")"});
+    return softwareRenderer(window);
+  }
+  const RendererChoice choice = chooseRenderer(true, glRendererName(hardware));
+  tell(choice);
+  if (!choice.software) return hardware;
+  SDL_DestroyRenderer(hardware);
+  return softwareRenderer(window);
+}
 
 WindowSize usableArea(int display) {
   SDL_Rect usable{0, 0, 0, 0};
@@ -132,6 +185,7 @@ class WindowHost final : public platform::Host {
   WindowHost(SDL_Window* window, SDL_Renderer* renderer, WindowBackend& backend)
       : window_(window),
         renderer_(renderer),
+        software_(isSoftware(renderer)),
         backend_(backend),
         geometry_(geometryOf(window, renderer)),
         start_(SDL_GetTicks64()) {
@@ -155,6 +209,7 @@ class WindowHost final : public platform::Host {
       if (r.shown) loop.resume();
       if (r.redraw) {
         loop.repaint();
+        backend_.renderer().forget();
         geometry_ = geometryOf(window_, renderer_);
         fitInput(input_, geometry_, backend_.renderer());
       }
@@ -163,17 +218,27 @@ class WindowHost final : public platform::Host {
 
   double realMs() override { return static_cast<double>(SDL_GetTicks64() - start_); }
 
-  // Input waits for the next frame anyway, so sleeping until then loses nothing.
+  // Input wakes the wait: the loop then sees whether it changes what is due.
   void sleepUntil(double ms) override {
     const double wait = ms - realMs();
-    if (wait > 0) SDL_Delay(static_cast<Uint32>(std::ceil(wait)));
+    if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(std::ceil(wait), 1e9)));
   }
 
   std::optional<platform::Letterbox> output() override { return backend_.renderer().letterbox(); }
 
   void present(const DrawList& list) override {
-    backend_.renderer().paint(list);
-    SDL_RenderPresent(renderer_);
+    if (!software_) {
+      // A GPU's back buffer holds nothing certain after a present: all of it, each time.
+      backend_.renderer().paint(list);
+      SDL_RenderPresent(renderer_);
+      return;
+    }
+    // The window's surface keeps what was painted: only the changes, and only they go out.
+    const std::optional<Renderer::PixelRect> area = backend_.renderer().paintChanges(list);
+    if (!area) return;
+    SDL_RenderFlush(renderer_);
+    const SDL_Rect rect{area->x, area->y, area->width, area->height};
+    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
   }
 
   bool stopRequested() const override { return closed_; }
@@ -181,6 +246,7 @@ class WindowHost final : public platform::Host {
  private:
   SDL_Window* window_;
   SDL_Renderer* renderer_;
+  bool software_;
   WindowBackend& backend_;
   FullscreenSwitch fullscreen_;
   Geometry geometry_;
@@ -210,6 +276,17 @@ FullscreenSwitch::Change FullscreenSwitch::toggle(std::uint32_t windowFlags) {
   const bool maximise = wasMaximised_;
   wasMaximised_ = false;
   return {.fullscreen = false, .maximise = maximise};
+}
+
+RendererChoice chooseRenderer(bool renderNode, const std::string& glRenderer) {
+  if (!renderNode) return {true, "no GPU (no render node in /dev/dri)"};
+  std::string lower = glRenderer;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const char* rasteriser : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+    if (lower.find(rasteriser) != std::string::npos)
+      return {true, "OpenGL rasterises in software (" + glRenderer + ")"};
+  return {false, glRenderer.empty() ? std::string("a render node in /dev/dri") : glRenderer};
 }
 
 bool showsWindows(const std::string& name) {
@@ -255,8 +332,7 @@ int runWindow(const WindowOptions& options, const std::function<void(App&)>& sta
   }
   SDL_SetWindowMinimumSize(window.get(), 150, 256);
   if (!sized && !options.fullscreen) fitToDesktop(window.get(), aspect);
-  SDL_Renderer* raw = SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED);
-  if (!raw) raw = SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE);
+  SDL_Renderer* raw = makeRenderer(window.get(), options.verbose);
   std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> renderer(raw, SDL_DestroyRenderer);
   if (!renderer) {
     reporter.once("renderer", std::string("cannot draw in the window: ") + SDL_GetError());
@@ -276,7 +352,7 @@ int runWindow(const WindowOptions& options, const std::function<void(App&)>& sta
 
   {
     WindowHost host(window.get(), renderer.get(), *backend);
-    Loop loop(*app, host, {.maxFrames = options.maxFrames, .afterFrame = options.afterFrame});
+    Loop loop(*app, host, {.maxFrames = options.maxFrames, .sleepsWhenQuiet = true, .afterFrame = options.afterFrame});
     loop.run();
   }
 

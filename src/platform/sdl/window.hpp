@@ -34,6 +34,8 @@ struct WindowOptions {
   // Called after every frame that ran.
   std::function<void(App&)> afterFrame;
   Reporter::Sink report;  // the backend's own problems; standard error when empty
+  // Told how the window paints and why (which renderer, GPU or none); nobody when empty.
+  Reporter::Sink verbose;
   // Refuses a video driver that shows nobody a window (off-screen, dummy): the run returns
   // `noDisplay` with `report` told why, instead of playing unseen until killed.
   bool requireVisibleDriver = false;
@@ -69,6 +71,17 @@ class FullscreenSwitch {
  private:
   bool wasMaximised_ = false;
 };
+
+// How the window paints: with the GPU through SDL's hardware renderer, or without one through
+// SDL's software renderer straight to the window's surface, so no OpenGL library is loaded.
+struct RendererChoice {
+  bool software = false;
+  std::string why;
+};
+// No render node in /dev/dri means no GPU; an OpenGL that rasterises in software (llvmpipe,
+// softpipe) costs far more than painting ourselves. `glRenderer`: OpenGL's renderer string,
+// empty when not asked yet.
+RendererChoice chooseRenderer(bool renderNode, const std::string& glRenderer);
 
 // Opens the window, makes the application with a device profile from the window's first size,
 // runs `startup` and then the engine's frame loop at 30 frames per second until the application

@@ -1,0 +1,122 @@
+#include "platform/damage.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+bool sameFrame(const std::optional<SheetFrame>& a, const std::optional<SheetFrame>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  if (!a) return true;
+  return a->x == b->x && a->y == b->y && a->width == b->width && a->height == b->height && a->sourceX == b->sourceX &&
+         a->sourceY == b->sourceY && a->sourceWidth == b->sourceWidth && a->sourceHeight == b->sourceHeight;
+}
+
+bool sameBounds(const Bounds& a, const Bounds& b) {
+  return a.xMin == b.xMin && a.yMin == b.yMin && a.xMax == b.xMax && a.yMax == b.yMax;
+}
+
+// Everything that shows in the picture; the source only says which object it came from.
+bool samePicture(const DrawCommand& a, const DrawCommand& b) {
+  return a.op == b.op && a.transform == b.transform && a.alpha == b.alpha && sameBounds(a.clip, b.clip) &&
+         sameBounds(a.rect, b.rect) && a.fill == b.fill && a.color == b.color && a.strokeWidth == b.strokeWidth &&
+         a.file == b.file && a.frameNumber == b.frameNumber && sameFrame(a.frame, b.frame) &&
+         a.sheetWidth == b.sheetWidth && a.sheetHeight == b.sheetHeight && sameBounds(a.bounds, b.bounds) &&
+         a.text == b.text && a.font == b.font && a.size == b.size && a.align == b.align && a.dx == b.dx && a.dy == b.dy;
+}
+
+void grow(std::optional<Bounds>& area, const std::optional<Bounds>& more) {
+  if (!more) return;
+  if (!area) {
+    area = more;
+    return;
+  }
+  area->xMin = std::min(area->xMin, more->xMin);
+  area->yMin = std::min(area->yMin, more->yMin);
+  area->xMax = std::max(area->xMax, more->xMax);
+  area->yMax = std::max(area->yMax, more->yMax);
+}
+
+std::size_t codePoints(const std::string& s) {
+  return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// A command's key: its object, and which of that object's commands it is (an embossed text has three).
+using Key = std::pair<std::uint64_t, int>;
+
+std::vector<Key> keysOf(const DrawList& list) {
+  std::map<std::uint64_t, int> seen;
+  std::vector<Key> keys;
+  keys.reserve(list.commands.size());
+  for (const DrawCommand& c : list.commands) keys.emplace_back(c.source, seen[c.source]++);
+  return keys;
+}
+
+}  // namespace
+
+std::optional<Bounds> paintedBounds(const DrawCommand& c) {
+  Bounds own = c.rect;
+  if (c.op == DrawOp::strokeRect) {
+    const double half = std::abs(c.strokeWidth) / 2;
+    own = {own.xMin - half, own.yMin - half, own.xMax + half, own.yMax + half};
+  }
+  if (c.op == DrawOp::text) {
+    // No glyph is wider than its size, and none reaches a size beyond the line's middle.
+    const double size = std::abs(c.size);
+    const double width = size * static_cast<double>(codePoints(c.text) + 1);
+    const double left = c.align == TextAlign::left ? -size : c.align == TextAlign::right ? -width : -width / 2;
+    own = {c.dx + left, c.dy - size, c.dx + left + width + size, c.dy + size};
+  }
+  const Point a = c.transform.apply({own.xMin, own.yMin});
+  const Point b = c.transform.apply({own.xMax, own.yMax});
+  Bounds placed{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  placed.xMin = std::max(placed.xMin, c.clip.xMin);
+  placed.yMin = std::max(placed.yMin, c.clip.yMin);
+  placed.xMax = std::min(placed.xMax, c.clip.xMax);
+  placed.yMax = std::min(placed.yMax, c.clip.yMax);
+  if (placed.xMin >= placed.xMax || placed.yMin >= placed.yMax) return std::nullopt;
+  return placed;
+}
+
+std::optional<Bounds> changedArea(const DrawList& before, const DrawList& after) {
+  if (!(before.letterbox == after.letterbox)) return after.letterbox.area();
+  const std::vector<Key> was = keysOf(before);
+  const std::vector<Key> is = keysOf(after);
+  std::map<Key, std::size_t> where;
+  for (std::size_t i = 0; i < was.size(); ++i) where[was[i]] = i;
+
+  std::optional<Bounds> area;
+  std::vector<bool> kept(was.size(), false);
+  // The commands that stayed as they were, in their new order, by their old places.
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < is.size(); ++i) {
+    auto it = where.find(is[i]);
+    if (it != where.end() && samePicture(before.commands[it->second], after.commands[i])) {
+      kept[it->second] = true;
+      order.push_back(it->second);
+      continue;
+    }
+    grow(area, paintedBounds(after.commands[i]));
+  }
+  for (std::size_t i = 0; i < was.size(); ++i)
+    if (!kept[i]) grow(area, paintedBounds(before.commands[i]));
+  // One that moved past another in the stacking order repaints: both may overlap.
+  std::size_t highest = 0;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (k > 0 && order[k] < highest) {
+      grow(area, paintedBounds(before.commands[order[k]]));
+      for (std::size_t j = 0; j < k; ++j)
+        if (order[j] > order[k]) grow(area, paintedBounds(before.commands[order[j]]));
+    }
+    highest = std::max(highest, order[k]);
+  }
+  return area;
+}
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/drawlist.hpp"
+
+namespace platform {
+
+// Where a command may put paint, in content units, within its clip: its placed rectangle, a
+// stroke's half width beyond it, a text's generous box (its glyphs are measured by the backend).
+// None: it paints nothing visible.
+std::optional<Bounds> paintedBounds(const DrawCommand& command);
+
+// The area that differs between two pictures, in content units: the bounds of every command that
+// changed, came or went, before and after, and of those whose order changed. None: the pictures
+// are the same. A different letterbox changes the whole of it.
+std::optional<Bounds> changedArea(const DrawList& before, const DrawList& after);
+
+}  // namespace platform
