@@ -62,6 +62,8 @@ Parsed parseCommandLine(int argc, const char* const* argv) {
   cli.add_option("--ad-delay", o.adDelay, "ms before an advert loads (default 1000)")->option_text("MS");
   CLI::Option* recordOption =
       cli.add_option("--record", o.record, "Window: record the game as a script to FILE")->option_text("FILE");
+  CLI::Option* bugOption = cli.add_flag(
+      "--bug-report", o.bugReport, "Window: record the game for a bug report in the state folder and say where");
   cli.add_flag("--fullscreen", o.fullscreen, "Window: start in full screen (F11 toggles)");
   cli.add_flag("--verbose", o.verbose, "Window: say on standard error which renderer draws, and why");
   cli.set_version_flag("--version", version);
@@ -99,11 +101,25 @@ Parsed parseCommandLine(int argc, const char* const* argv) {
   if (!apiLevel.empty()) o.apiLevel = apiLevel;
   if (o.headless && o.script.empty()) return fault("--headless needs --script FILE");
   if (!o.script.empty() && !o.headless && !o.demo) o.headless = true;
-  if (o.headless && (!o.record.empty() || o.fullscreen)) return fault("--record and --fullscreen are for the window");
+  if (o.headless && (!o.record.empty() || o.fullscreen || o.bugReport))
+    return fault("--record, --bug-report and --fullscreen are for the window");
+  if (bugOption->count() > 0 && !o.record.empty()) return fault("--bug-report records to its own file; drop --record");
   auto resolved = resolveSettings({}, layerOf(o));
   if (!resolved.settings) return fault(resolved.error);
   result.options = o;
   return result;
+}
+
+std::string stateFolder(const char* xdgStateHome, const char* home) {
+  if (xdgStateHome && xdgStateHome[0] == '/') return std::string(xdgStateHome) + "/quilbo";
+  if (home && home[0] == '/') return std::string(home) + "/.local/state/quilbo";
+  return "";
+}
+
+std::string bugReportFile(const std::string& folder, const std::tm& localTime) {
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &localTime);
+  return folder + "/recording-" + stamp + ".txt";
 }
 
 Layer layerOf(const Options& o) {

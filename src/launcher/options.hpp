@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,7 @@ struct Options {
   std::string script;
   std::string trace;
   std::string record;
+  bool bugReport = false;  // record to the state folder (bugReportFile) and say where
   std::string out = ".";
   std::optional<unsigned> seed;
   std::optional<std::string> device;
@@ -33,6 +35,12 @@ struct Parsed {
   std::string message;  // printed by the caller (help text, version, or the one-line fault)
 };
 Parsed parseCommandLine(int argc, const char* const* argv);
+
+// Where a recording for a bug report goes: $XDG_STATE_HOME/quilbo (an absolute one only, as the
+// XDG rules say), else $HOME/.local/state/quilbo; empty when neither is known. The file is named
+// after the local time it starts at: recording-YYYYMMDD-HHMMSS.txt.
+std::string stateFolder(const char* xdgStateHome, const char* home);
+std::string bugReportFile(const std::string& folder, const std::tm& localTime);
 
 // The settings the command line gives, as one layer.
 Layer layerOf(const Options& options);

@@ -1,5 +1,6 @@
 #include "launcher/window.hpp"
 
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -36,13 +37,27 @@ int runInWindow(const Options& o, const std::string& assets, std::ostream& err) 
     }
     trace = std::make_unique<Trace>(traceFile);
   }
+  std::string record = o.record;
+  if (o.bugReport) {
+    const std::string folder = stateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+    std::error_code ec;
+    if (folder.empty() || (std::filesystem::create_directories(folder, ec), ec)) {
+      err << "quilbo: --bug-report: cannot make the folder for the recording"
+          << (folder.empty() ? std::string(" (no HOME)") : ": " + folder) << '\n';
+      return 2;
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    record = bugReportFile(folder, local);
+  }
   std::ofstream recordFile;
   std::unique_ptr<Recorder> recorder;
   platform::Connection recording;
-  if (!o.record.empty()) {
-    recordFile.open(o.record, std::ios::binary | std::ios::trunc);
+  if (!record.empty()) {
+    recordFile.open(record, std::ios::binary | std::ios::trunc);
     if (!recordFile) {
-      err << "quilbo: cannot write the recording: " << o.record << '\n';
+      err << "quilbo: cannot write the recording: " << record << '\n';
       return 2;
     }
   }
@@ -94,6 +109,9 @@ int runInWindow(const Options& o, const std::string& assets, std::ostream& err) 
     quilbo::startup(app);
   });
   if (recorder) recorder->finish();
+  if (recorder && o.bugReport)
+    err << "quilbo: the game was recorded for a bug report in " << record
+        << " (quilbo --headless --script FILE replays it)\n";
   if (trace && !trace->flush()) {
     err << "quilbo: cannot write the trace " << o.trace << " (is the disk full?); the game stopped\n";
     return 3;
@@ -101,13 +119,14 @@ int runInWindow(const Options& o, const std::string& assets, std::ostream& err) 
   if (started || code == 0) return code;
   for (std::size_t i = 0; i + 1 < early.size(); ++i) err << "quilbo: " << early[i] << '\n';
   const std::string why = "quilbo: " + (early.empty() ? std::string("no window could be opened") : early.back());
-  if (!o.record.empty() || o.fullscreen) {
-    // Both only mean something in a window.
-    err << why << "; " << (o.record.empty() ? "--fullscreen" : "--record") << " needs a window\n";
+  if (!record.empty() || o.fullscreen) {
+    // They only mean something in a window.
+    const char* option = o.bugReport ? "--bug-report" : !o.record.empty() ? "--record" : "--fullscreen";
+    err << why << "; " << option << " needs a window\n";
     if (recordFile.is_open()) {
       recordFile.close();
       std::error_code ec;
-      std::filesystem::remove(o.record, ec);
+      std::filesystem::remove(record, ec);
     }
     return 2;
   }

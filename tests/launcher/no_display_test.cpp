@@ -35,7 +35,8 @@ TEST_P(NoDisplay, SaysSoInOneLine) {
   const fs::path d = fs::path(testing::TempDir()) / "quilbo-no-display" / c.name;
   fs::remove_all(d);
   fs::create_directories(d);
-  std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy";
+  std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_STATE_HOME='" +
+                    (d / "state").string() + "'";
   if (c.driver) env += std::string(" SDL_VIDEODRIVER=") + c.driver;
   // `timeout`: an unseen window would otherwise run until killed.
   const std::string command = "cd '" + d.string() + "' && " + env + " timeout 60 '" QUILBO_BINARY "' --seed 3 " +
@@ -61,6 +62,7 @@ TEST_P(NoDisplay, SaysSoInOneLine) {
     EXPECT_NE(readFile(d / "out.txt").find("the demo is over"), std::string::npos);
   }
   EXPECT_FALSE(fs::exists(d / "rec.txt"));
+  EXPECT_TRUE(!fs::exists(d / "state" / "quilbo") || fs::is_empty(d / "state" / "quilbo")) << "no recording is left";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -69,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"OffScreen", "offscreen", "", 0, "playing the demo headless instead", true},
                     Case{"Dummy", "dummy", "", 0, "playing the demo headless instead", true},
                     Case{"Record", "offscreen", "--record rec.txt", 2, "--record needs a window", false},
-                    Case{"FullScreen", "offscreen", "--fullscreen", 2, "--fullscreen needs a window", false}),
+                    Case{"FullScreen", "offscreen", "--fullscreen", 2, "--fullscreen needs a window", false},
+                    Case{"BugReport", "offscreen", "--bug-report", 2, "--bug-report needs a window", false}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -30,7 +30,9 @@ TEST(CommandLine, FaultsAreOneLineAndExitTwo) {
                                                          {"--ads", "sometimes"},
                                                          {"--device", "toaster"},
                                                          {"--headless"},
-                                                         {"--api-level", "-3"}}) {
+                                                         {"--api-level", "-3"},
+                                                         {"--bug-report", "--record", "r.txt"},
+                                                         {"--headless", "--script", "a.txt", "--bug-report"}}) {
     auto r = parse(args);
     EXPECT_FALSE(r.options) << args[0];
     EXPECT_EQ(r.exitCode, 2) << args[0];
@@ -70,6 +72,27 @@ TEST(CommandLine, ReadsTheRunOptions) {
   auto window = parse({"--verbose", "--fullscreen"});
   ASSERT_TRUE(window.options) << window.message;
   EXPECT_TRUE(window.options->verbose);
+}
+
+TEST(BugReport, RecordsInTheStateFolderUnderTheTimeItStarts) {
+  struct Row {
+    const char* xdg;
+    const char* home;
+    std::string folder;
+  };
+  for (const Row& r : {Row{"/s", "/h", "/s/quilbo"}, Row{nullptr, "/h", "/h/.local/state/quilbo"},
+                       Row{"relative", "/h", "/h/.local/state/quilbo"}, Row{"", "/h", "/h/.local/state/quilbo"},
+                       Row{nullptr, nullptr, ""}, Row{nullptr, "h", ""}})
+    EXPECT_EQ(stateFolder(r.xdg, r.home), r.folder) << (r.xdg ? r.xdg : "(unset)") << " " << (r.home ? r.home : "");
+  std::tm t{};
+  t.tm_year = 126;
+  t.tm_mon = 11;
+  t.tm_mday = 3;
+  t.tm_hour = 9;
+  t.tm_min = 5;
+  t.tm_sec = 7;
+  EXPECT_EQ(bugReportFile("/s/quilbo", t), "/s/quilbo/recording-20261203-090507.txt");
+  EXPECT_TRUE(parse({"--bug-report"}).options->bugReport);
 }
 
 TEST(RunSettings, DefaultsThenDeviceThenExplicitValues) {
