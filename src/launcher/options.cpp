@@ -27,7 +27,8 @@ const char* scriptHelp =
     "Advert modes (--ads): auto loads after the ad delay and the viewer closes it 3000 ms after it\n"
     "  is shown; manual waits for 'ad close' or its close button; fail-load and fail-show fail at that\n"
     "  step; silent never answers; off: no service, every load fails.\n"
-    "Without --headless the game opens in a window; --record, --fullscreen, --verbose and F11 are for it.\n"
+    "Without --headless the game opens in a window; --record, --bug-report, --fullscreen, --verbose and F11\n"
+    "  are for it.\n"
     "Exit codes: 0 done, 2 bad option or script, 3 a script command that could not be carried out\n"
     "  or a trace that could not be written to its end.\n";
 
@@ -62,8 +63,8 @@ Parsed parseCommandLine(int argc, const char* const* argv) {
   cli.add_option("--ad-delay", o.adDelay, "ms before an advert loads (default 1000)")->option_text("MS");
   CLI::Option* recordOption =
       cli.add_option("--record", o.record, "Window: record the game as a script to FILE")->option_text("FILE");
-  CLI::Option* bugOption = cli.add_flag(
-      "--bug-report", o.bugReport, "Window: record the game for a bug report in the state folder and say where");
+  CLI::Option* bugOption = cli.add_flag("--bug-report", o.bugReport,
+                                        "Window: record the game for a bug report in the state folder and say where");
   cli.add_flag("--fullscreen", o.fullscreen, "Window: start in full screen (F11 toggles)");
   cli.add_flag("--verbose", o.verbose, "Window: say on standard error which renderer draws, and why");
   cli.set_version_flag("--version", version);
