@@ -15,37 +15,28 @@
 
 #include "platform/damage.hpp"
 #include "platform/device.hpp"
+#include "platform/pixels.hpp"
 
 namespace platform::sdl {
 
 namespace {
 
-Uint8 channel(double v) { return static_cast<Uint8>(std::clamp(std::lround(v), 0L, 255L)); }
+Uint8 channel(double v) { return static_cast<Uint8>(channelByte(v)); }
 
-// Maps a command's own space to output pixels: out = t + s * local.
-struct Transform {
-  double sx = 1;
-  double sy = 1;
-  double tx = 0;
-  double ty = 0;
-};
+using Transform = PixelTransform;
 
-// A rectangle of the object's own space, mapped to output pixels with its flips.
+// A rectangle in output pixels as SDL takes it.
 struct Placed {
   SDL_FRect rect{};
   int flip = SDL_FLIP_NONE;
 };
 
-Placed place(const Transform& t, double x0, double y0, double x1, double y1) {
-  double ax = t.tx + t.sx * x0;
-  double bx = t.tx + t.sx * x1;
-  double ay = t.ty + t.sy * y0;
-  double by = t.ty + t.sy * y1;
+Placed sdlPlace(const Transform& t, double x0, double y0, double x1, double y1) {
+  const PixelRect r = platform::place(t, x0, y0, x1, y1);
   Placed p;
-  p.rect = {static_cast<float>(std::min(ax, bx)), static_cast<float>(std::min(ay, by)),
-            static_cast<float>(std::abs(bx - ax)), static_cast<float>(std::abs(by - ay))};
-  if (t.sx < 0) p.flip |= SDL_FLIP_HORIZONTAL;
-  if (t.sy < 0) p.flip |= SDL_FLIP_VERTICAL;
+  p.rect = {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h)};
+  if (r.flipX) p.flip |= SDL_FLIP_HORIZONTAL;
+  if (r.flipY) p.flip |= SDL_FLIP_VERTICAL;
   return p;
 }
 
@@ -273,10 +264,6 @@ struct Renderer::Impl {
     return texture;
   }
 
-  static int textPixelSize(const DrawCommand& text, const Transform& t) {
-    return std::max(1, static_cast<int>(std::lround(text.size * std::abs(t.sy))));
-  }
-
   Texture& textTexture(const DrawCommand& text, int pixelSize) {
     TextKey key{text.font, pixelSize, text.text};
     auto it = texts.find(key);
@@ -319,11 +306,11 @@ struct Renderer::Impl {
   }
 
   Transform toPixels(const platform::Transform& t) const {
-    return {box.scale * t.sx, box.scale * t.sy, box.offsetX + box.scale * t.tx, box.offsetY + box.scale * t.ty};
+    return platform::toPixels(t, box.scale, box.offsetX, box.offsetY);
   }
 
   void fillRect(const DrawCommand& c, const Transform& t) {
-    Placed p = place(t, c.rect.xMin, c.rect.yMin, c.rect.xMax, c.rect.yMax);
+    Placed p = sdlPlace(t, c.rect.xMin, c.rect.yMin, c.rect.xMax, c.rect.yMax);
     if (c.fill.isGradient()) {
       if (SDL_Texture* g = gradient(c.fill.top, *c.fill.bottom)) {
         SDL_Texture* whole = p.flip == SDL_FLIP_NONE ? stretch(gradientKey(c.fill.top, *c.fill.bottom), g, p) : nullptr;
@@ -340,8 +327,8 @@ struct Renderer::Impl {
     const Bounds& r = c.rect;
     // The outline straddles the edge, half inside and half outside.
     double sw = c.strokeWidth / 2;
-    Placed outer = place(t, r.xMin - sw, r.yMin - sw, r.xMax + sw, r.yMax + sw);
-    Placed inner = place(t, r.xMin + sw, r.yMin + sw, r.xMax - sw, r.yMax - sw);
+    Placed outer = sdlPlace(t, r.xMin - sw, r.yMin - sw, r.xMax + sw, r.yMax + sw);
+    Placed inner = sdlPlace(t, r.xMin + sw, r.yMin + sw, r.xMax - sw, r.yMax - sw);
     const SDL_FRect& o = outer.rect;
     const SDL_FRect& i = inner.rect;
     if (i.w <= 0 || i.h <= 0 || r.width() <= 2 * sw || r.height() <= 2 * sw) {
@@ -359,7 +346,7 @@ struct Renderer::Impl {
   }
 
   void drawImage(const DrawCommand& c, const Transform& t) {
-    Placed p = place(t, c.rect.xMin, c.rect.yMin, c.rect.xMax, c.rect.yMax);
+    Placed p = sdlPlace(t, c.rect.xMin, c.rect.yMin, c.rect.xMax, c.rect.yMax);
     Texture& texture = image(imagePath(c.file));
     if (!texture.texture) {
       fill(p.rect, placeholderColor, c.alpha);
@@ -373,7 +360,7 @@ struct Renderer::Impl {
   void drawSprite(const DrawCommand& c, const Transform& t) {
     Texture& texture = image(imagePath(c.file));
     if (!texture.texture || !c.frame) {
-      fill(place(t, c.bounds.xMin, c.bounds.yMin, c.bounds.xMax, c.bounds.yMax).rect, placeholderColor, c.alpha);
+      fill(sdlPlace(t, c.bounds.xMin, c.bounds.yMin, c.bounds.xMax, c.bounds.yMax).rect, placeholderColor, c.alpha);
       return;
     }
     const SheetFrame& f = *c.frame;
@@ -384,8 +371,8 @@ struct Renderer::Impl {
                     static_cast<int>(std::lround(f.width * kx)), static_cast<int>(std::lround(f.height * ky))};
     bool solid = texture.opaque && channel(c.alpha * 255) == 255;
     SDL_SetTextureBlendMode(texture.texture, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    copy(texture.texture, &source, place(t, c.rect.xMin, c.rect.yMin, c.rect.xMax, c.rect.yMax), Color{255, 255, 255},
-         c.alpha);
+    copy(texture.texture, &source, sdlPlace(t, c.rect.xMin, c.rect.yMin, c.rect.xMax, c.rect.yMax),
+         Color{255, 255, 255}, c.alpha);
   }
 
   void drawText(const DrawCommand& c, const Transform& t) {
@@ -397,7 +384,8 @@ struct Renderer::Impl {
     double w = texture.width * k;
     double h = texture.height * k;
     double x0 = c.align == TextAlign::left ? 0 : c.align == TextAlign::right ? -w : -w / 2;
-    copy(texture.texture, nullptr, place(t, x0 + c.dx, -h / 2 + c.dy, x0 + c.dx + w, h / 2 + c.dy), c.color, c.alpha);
+    copy(texture.texture, nullptr, sdlPlace(t, x0 + c.dx, -h / 2 + c.dy, x0 + c.dx + w, h / 2 + c.dy), c.color,
+         c.alpha);
   }
 
   // The visible area in output pixels, where everything is clipped.

@@ -3,39 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/pixels.hpp"
 #include "platform/web/bridge.hpp"
 
 namespace platform::web {
 
 namespace {
 
-int channel(double v) { return static_cast<int>(std::clamp(std::lround(v), 0L, 255L)); }
+int channel(double v) { return channelByte(v); }
 
-// Maps a command's own space to output pixels: out = t + s * local.
-struct Transform {
-  double sx = 1;
-  double sy = 1;
-  double tx = 0;
-  double ty = 0;
-};
-
-// A rectangle of the object's own space in output pixels, with its flips.
-struct Placed {
-  double x = 0;
-  double y = 0;
-  double w = 0;
-  double h = 0;
-  bool flipX = false;
-  bool flipY = false;
-};
-
-Placed place(const Transform& t, double x0, double y0, double x1, double y1) {
-  const double ax = t.tx + t.sx * x0;
-  const double bx = t.tx + t.sx * x1;
-  const double ay = t.ty + t.sy * y0;
-  const double by = t.ty + t.sy * y1;
-  return {std::min(ax, bx), std::min(ay, by), std::abs(bx - ax), std::abs(by - ay), t.sx < 0, t.sy < 0};
-}
+using Transform = PixelTransform;
+using Placed = PixelRect;
 
 void fill(double x, double y, double w, double h, const Color& c, double alpha) {
   quilboFill(x, y, w, h, channel(c.r), channel(c.g), channel(c.b), alpha);
@@ -83,10 +61,6 @@ bool drawPicture(const std::string& file, double sx, double sy, double sw, doubl
   return quilboImage(file.c_str(), sx, sy, sw, sh, p.x, p.y, p.w, p.h, p.flipX, p.flipY, alpha) != 0;
 }
 
-int textPixelSize(const DrawCommand& text, const Transform& t) {
-  return std::max(1, static_cast<int>(std::lround(text.size * std::abs(t.sy))));
-}
-
 void drawText(const DrawCommand& c, const Transform& t) {
   const int pixelSize = textPixelSize(c, t);
   double size[2] = {0, 0};
@@ -125,8 +99,7 @@ std::string Renderer::imagePath(const std::string& file) const {
 }
 
 void Renderer::paint(const DrawCommand& c, const sdl::Letterbox& box) {
-  const Transform t{box.scale * c.transform.sx, box.scale * c.transform.sy, box.offsetX + box.scale * c.transform.tx,
-                    box.offsetY + box.scale * c.transform.ty};
+  const Transform t = toPixels(c.transform, box.scale, box.offsetX, box.offsetY);
   switch (c.op) {
     case DrawOp::fillRect:
       fillRect(c, t);
