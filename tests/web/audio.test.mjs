@@ -2,20 +2,11 @@
 // whose browser keeps audio suspended until the first touch, nothing fails before it and sound
 // starts after it.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import * as h from './harness.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await h.serve(h.siteCopy());
-  browser = await h.launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const site = h.servedSite();
 
 // Records the audio graph as the page builds it: every connection between nodes, every effect
 // started (with the state of its context then) and every media element played.
@@ -125,11 +116,11 @@ function pathToDestination(rec, from) {
 
 test('effects and music reach the destination through one master gain', async () => {
   await h.withPage(
-    browser,
-    server,
+    site.browser,
+    site.server,
     'phone',
     async (page) => {
-      await h.openGame(page, server, 'seed=7');
+      await h.openGame(page, site.server, 'seed=7');
       await h.tapText(page, 'Options');
       await h.until(page, 'the options', (tree) => h.shownText(tree, 'Music: Off'));
       await h.tapText(page, 'Music: Off');
@@ -169,11 +160,11 @@ test('effects and music reach the destination through one master gain', async ()
 
 test('on a phone, audio suspended until the first touch: nothing fails before it, sound starts after it', async () => {
   await h.withPage(
-    browser,
-    server,
+    site.browser,
+    site.server,
     'phone',
     async (page) => {
-      await h.openGame(page, server, 'seed=7');
+      await h.openGame(page, site.server, 'seed=7');
       // The splash and the title come up with audio suspended.
       await h.settled(page, 'the main menu', (tree) => h.shownText(tree, 'Easy'));
       const before = await record(page);

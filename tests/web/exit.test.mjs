@@ -1,20 +1,11 @@
 // The back key in the browser: Escape and the browser's own back both ask "EXIT"; "NO" goes on,
 // "YES" ends the game on a goodbye screen whose button plays again.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import * as h from './harness.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await h.serve(h.siteCopy());
-  browser = await h.launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const site = h.servedSite();
 
 const alertShown = (tree) => h.named(tree, 'alert') && h.shownText(tree, 'EXIT') && tree;
 
@@ -31,8 +22,8 @@ const backs = {
 
 for (const [name, back] of Object.entries(backs)) {
   test(`${name} asks before leaving; "NO" plays on and asks again next time`, async () => {
-    await h.withPage(browser, server, 'phone', async (page) => {
-      await h.openGame(page, server, 'seed=7');
+    await h.withPage(site.browser, site.server, 'phone', async (page) => {
+      await h.openGame(page, site.server, 'seed=7');
       await h.settled(page, 'the main menu', (tree) => h.shownText(tree, 'Easy'));
       const url = page.url();
       await back(page);
@@ -54,8 +45,8 @@ for (const [name, back] of Object.entries(backs)) {
 
 for (const [name, back] of Object.entries(backs).filter(([n]) => n !== 'Backspace')) {
   test(`"YES" after ${name} ends on the goodbye screen, and "Play again" starts a new game`, async () => {
-    await h.withPage(browser, server, 'phone', async (page) => {
-      await h.openGame(page, server, 'seed=7');
+    await h.withPage(site.browser, site.server, 'phone', async (page) => {
+      await h.openGame(page, site.server, 'seed=7');
       await h.settled(page, 'the main menu', (tree) => h.shownText(tree, 'Easy'));
       await back(page);
       await h.until(page, 'the exit alert', alertShown);

@@ -7,6 +7,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import readline from 'node:readline';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 // Service workers' own requests show among the context's requests only with this set.
@@ -84,6 +85,22 @@ export async function launch() {
 
 // One browser context (phone or tablet) with a page, watched for faults. `init` scripts run in
 // the page before its own. The body's result is returned; the faults seen fail the test after it.
+// A copy of the site served on 127.0.0.1 and one browser, shared by the tests of the file that
+// asks for them: made before its first test, gone after its last. Read the fields in the tests.
+export function servedSite() {
+  const site = { root: null, server: null, browser: null };
+  before(async () => {
+    site.root = siteCopy();
+    site.server = await serve(site.root);
+    site.browser = await launch();
+  });
+  after(async () => {
+    await site.browser?.close();
+    await site.server?.stop();
+  });
+  return site;
+}
+
 export async function withPage(browser, server, device, body, { init = [], context: options = {} } = {}) {
   const context = await browser.newContext({ ...devices[device], ...options });
   const faults = [];

@@ -1,26 +1,17 @@
 // The game played by touch in a phone and a tablet browser: the splash, the title and its menu,
 // a whole game won, a game lost, the options.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import * as h from './harness.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await h.serve(h.siteCopy());
-  browser = await h.launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const site = h.servedSite();
 
 for (const device of ['phone', 'tablet']) {
   describe(`on a ${device}`, () => {
     test('the splash shows first, then the title screen with its menu', async () => {
-      await h.withPage(browser, server, device, async (page) => {
-        await h.openGame(page, server, 'seed=7');
+      await h.withPage(site.browser, site.server, device, async (page) => {
+        await h.openGame(page, site.server, 'seed=7');
         const first = await h.dump(page);
         assert.ok(h.sceneShown(first, 'splash'), 'the splash is the first thing shown');
         assert.equal(h.shownText(first, 'Easy'), null, 'no menu over the splash');
@@ -48,8 +39,8 @@ for (const device of ['phone', 'tablet']) {
     });
 
     test('a whole 6-tile game played by touch ends with the won overlay', async () => {
-      await h.withPage(browser, server, device, async (page) => {
-        await h.openGame(page, server, 'seed=7');
+      await h.withPage(site.browser, site.server, device, async (page) => {
+        await h.openGame(page, site.server, 'seed=7');
         const { cards } = await h.startBoard(page);
         const byNum = new Map();
         cards.forEach((card) => byNum.set(card.num, [...(byNum.get(card.num) || []), card]));
@@ -75,8 +66,8 @@ for (const device of ['phone', 'tablet']) {
 }
 
 test('a hard game left alone is lost when the countdown runs out', async () => {
-  await h.withPage(browser, server, 'phone', async (page) => {
-    await h.openGame(page, server, 'seed=7');
+  await h.withPage(site.browser, site.server, 'phone', async (page) => {
+    await h.openGame(page, site.server, 'seed=7');
     await h.startBoard(page, 'Hard');
     const lost = await h.until(page, 'the lost overlay', (tree) => h.sceneShown(tree, 'lost') && tree, 60000);
     assert.ok(h.shownText(lost, 'You Lost!'));
@@ -92,8 +83,8 @@ test('a hard game left alone is lost when the countdown runs out', async () => {
 });
 
 test('the options switch the music and the sound effects off and on', async () => {
-  await h.withPage(browser, server, 'phone', async (page) => {
-    await h.openGame(page, server, 'seed=7');
+  await h.withPage(site.browser, site.server, 'phone', async (page) => {
+    await h.openGame(page, site.server, 'seed=7');
     await h.tapText(page, 'Options');
     for (const [label, next] of [
       ['Music: Off', 'Music: On'],
@@ -110,8 +101,8 @@ test('the options switch the music and the sound effects off and on', async () =
 });
 
 test('after the phone is turned, touches still land where the game draws', async () => {
-  await h.withPage(browser, server, 'phone', async (page) => {
-    await h.openGame(page, server, 'seed=7');
+  await h.withPage(site.browser, site.server, 'phone', async (page) => {
+    await h.openGame(page, site.server, 'seed=7');
     const easy = await h.settled(page, 'the main menu', (tree) => h.shownText(tree, 'Easy'));
     const upright = await h.toPage(page, h.centre(easy));
     await page.setViewportSize({ width: 915, height: 412 });

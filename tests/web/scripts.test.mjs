@@ -3,23 +3,12 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 
 import * as h from './harness.mjs';
 import { decodePng, decodePngDataUrl, difference } from './png.mjs';
 
-let root;
-let server;
-let browser;
-before(async () => {
-  root = h.siteCopy();
-  server = await h.serve(root);
-  browser = await h.launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const site = h.servedSite();
 
 const examples = fs.readdirSync(h.examplesDir).filter((f) => f.endsWith('.txt')).sort();
 
@@ -27,9 +16,9 @@ describe('every example script', () => {
   for (const name of examples) {
     test(`${name} gives the desktop's trace`, async () => {
       const script = `examples/${name}`;
-      const native = h.runNative(script, { cwd: root });
+      const native = h.runNative(script, { cwd: site.root });
       assert.equal(native.code, 0, `the desktop run failed: ${native.stderr}`);
-      const run = await h.withPage(browser, server, 'phone', (page) => h.runInPage(page, server, script));
+      const run = await h.withPage(site.browser, site.server, 'phone', (page) => h.runInPage(page, site.server, script));
       assert.equal(run.finished, true, `the run did not reach its end: ${run.error}`);
       assert.equal(run.code, native.code);
       assert.ok(run.trace.length > 0, 'the page recorded a trace');
@@ -51,9 +40,9 @@ describe('a script run ends as on the desktop', () => {
   for (const [i, ending] of endings.entries()) {
     test(ending.name, async () => {
       const script = `examples/own-${i}.txt`;
-      fs.writeFileSync(path.join(root, script), ending.text);
-      const native = h.runNative(script, { cwd: root, seed: ending.seed });
-      const run = await h.withPage(browser, server, 'phone', (page) => h.runInPage(page, server, script, { seed: ending.seed }));
+      fs.writeFileSync(path.join(site.root, script), ending.text);
+      const native = h.runNative(script, { cwd: site.root, seed: ending.seed });
+      const run = await h.withPage(site.browser, site.server, 'phone', (page) => h.runInPage(page, site.server, script, { seed: ending.seed }));
       assert.equal(run.code, native.code, `exit code (desktop said: ${native.stderr.trim()})`);
       assert.equal(run.error || '', native.stderr.trim(), 'the message');
       assert.ok(run.trace === native.trace, `the traces part at ${h.firstDifference(run.trace, native.trace)}`);
@@ -69,10 +58,10 @@ describe('screenshots match the desktop renderer', () => {
   let native;
   let outputs;
   before(async () => {
-    native = h.runNative('examples/win-easy.txt', { cwd: root });
+    native = h.runNative('examples/win-easy.txt', { cwd: site.root });
     assert.equal(native.code, 0, native.stderr);
-    outputs = await h.withPage(browser, server, 'phone', async (p) => {
-      const run = await h.runInPage(p, server, 'examples/win-easy.txt');
+    outputs = await h.withPage(site.browser, site.server, 'phone', async (p) => {
+      const run = await h.runInPage(p, site.server, 'examples/win-easy.txt');
       assert.equal(run.finished, true, run.error);
       assert.equal(await p.evaluate(() => window.quilbo.output('never-written.png')), undefined);
       return p.evaluate((names) => Object.fromEntries(names.map((n) => [n, window.quilbo.output(n)])), [...shots, 'won.json']);
@@ -105,8 +94,8 @@ describe('screenshots match the desktop renderer', () => {
 test('a live game records its trace only when asked', async () => {
   const traces = {};
   for (const query of ['seed=7', 'seed=7&trace=1']) {
-    traces[query] = await h.withPage(browser, server, 'phone', async (page) => {
-      await h.openGame(page, server, query);
+    traces[query] = await h.withPage(site.browser, site.server, 'phone', async (page) => {
+      await h.openGame(page, site.server, query);
       await h.tapText(page, 'Easy');
       await h.settled(page, 'the easy menu', (tree) => h.shownText(tree, '6 Tiles Easy'));
       return page.evaluate(() => window.quilbo.trace());

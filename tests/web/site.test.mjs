@@ -2,27 +2,16 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import * as h from './harness.mjs';
 import { decodePng } from './png.mjs';
 
-let root;
-let server;
-let browser;
-before(async () => {
-  root = h.siteCopy();
-  server = await h.serve(root);
-  browser = await h.launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const site = h.servedSite();
 
 test('the page links a manifest for the home screen, with its icons and a favicon', async () => {
-  await h.withPage(browser, server, 'phone', async (page) => {
-    await h.openGame(page, server);
+  await h.withPage(site.browser, site.server, 'phone', async (page) => {
+    await h.openGame(page, site.server);
     const links = await page.evaluate(() =>
       Object.fromEntries([...document.querySelectorAll('link[rel]')].map((l) => [l.rel, l.getAttribute('href')])),
     );
@@ -43,7 +32,7 @@ test('the page links a manifest for the home screen, with its icons and a favico
     assert.deepEqual(sizes, ['192x192', '512x512']);
     for (const icon of [...manifest.icons, { src: links.icon, sizes: null }]) {
       assert.ok(!/^(\/|[a-z]+:)/i.test(icon.src), `${icon.src} is not relative`);
-      const file = path.join(root, path.dirname(path.relative(server.url, manifestUrl.href)), icon.src);
+      const file = path.join(site.root, path.dirname(path.relative(site.server.url, manifestUrl.href)), icon.src);
       const png = decodePng(fs.readFileSync(file));
       if (icon.sizes) assert.equal(`${png.width}x${png.height}`, icon.sizes, icon.src);
       const got = await page.request.get(new URL(icon.src, manifestUrl).href);
@@ -54,8 +43,8 @@ test('the page links a manifest for the home screen, with its icons and a favico
 
 test('after one visit the game loads and plays with the network cut', async () => {
   // A server of its own, stopped before the reload: nothing can come from the network then.
-  const own = await h.serve(root);
-  await h.withPage(browser, own, 'phone', async (page, { context }) => {
+  const own = await h.serve(site.root);
+  await h.withPage(site.browser, own, 'phone', async (page, { context }) => {
     await h.openGame(page, own, 'seed=7');
     // The service worker has the whole build once it is active.
     await page.evaluate(async () => {
@@ -86,8 +75,8 @@ const faults = [
 for (const [what, said, cause] of faults) {
   test(`${what} fails the test`, async () => {
     await assert.rejects(
-      h.withPage(browser, server, 'phone', async (page) => {
-        await h.openGame(page, server);
+      h.withPage(site.browser, site.server, 'phone', async (page) => {
+        await h.openGame(page, site.server);
         await cause(page);
         await page.waitForTimeout(300);
       }),

@@ -1,28 +1,19 @@
 // Touches as a browser delivers them: several fingers at once, a touch the browser cancels, and a
 // touch that begins on one card and is lifted over another.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import * as h from './harness.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await h.serve(h.siteCopy());
-  browser = await h.launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const site = h.servedSite();
 
 const pairOf = (cards, num) => cards.filter((c) => c.num === num);
 const allFaceDown = (tree) => h.cards(tree).every((c) => !c.isFaceUp);
 
 test('a touch the browser cancels turns no card; two fingers on a pair turn both and match them', async () => {
-  await h.withPage(browser, server, 'phone', async (page, { context }) => {
+  await h.withPage(site.browser, site.server, 'phone', async (page, { context }) => {
     const session = await context.newCDPSession(page);
-    await h.openGame(page, server, 'seed=7');
+    await h.openGame(page, site.server, 'seed=7');
     const { cards } = await h.startBoard(page);
     const [a, b] = pairOf(cards, cards[0].num);
 
@@ -44,9 +35,9 @@ test('a touch the browser cancels turns no card; two fingers on a pair turn both
 });
 
 test('a cancelled touch on a button presses it; a touch moved from one card to another turns the second', async () => {
-  await h.withPage(browser, server, 'tablet', async (page, { context }) => {
+  await h.withPage(site.browser, site.server, 'tablet', async (page, { context }) => {
     const session = await context.newCDPSession(page);
-    await h.openGame(page, server, 'seed=7');
+    await h.openGame(page, site.server, 'seed=7');
     const easy = await h.settled(page, 'the main menu', (tree) => h.shownText(tree, 'Easy'));
     // A cancelled touch ends a press as a lifted one does.
     await h.touches(page, session, 'touchStart', [{ ...h.centre(easy), id: 1 }]);
