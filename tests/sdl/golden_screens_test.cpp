@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config.hpp"
+#include "labels.hpp"
 #include "main.hpp"
 #include "platform/ads.hpp"
 #include "platform/headless/headless.hpp"
@@ -20,15 +21,7 @@ namespace {
 
 using platform::headless::Runner;
 
-const platform::Text* findText(const platform::DisplayObject& o, const std::string& label) {
-  if (auto* text = platform::as<platform::Text>(&o))
-    return text->text == label && text->worldVisible() ? text : nullptr;
-  if (auto* group = platform::as<platform::Group>(&o)) {
-    for (const auto& child : group->children())
-      if (const platform::Text* found = findText(*child, label)) return found;
-  }
-  return nullptr;
-}
+using sdltest::findText;
 
 class GoldenScreens : public testing::Test {
  protected:

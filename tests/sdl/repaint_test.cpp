@@ -6,6 +6,7 @@
 
 #include "canvas.hpp"
 #include "config.hpp"
+#include "labels.hpp"
 #include "main.hpp"
 #include "platform/ads.hpp"
 #include "platform/headless/headless.hpp"
@@ -17,15 +18,7 @@ namespace {
 
 using platform::headless::Runner;
 
-const platform::Text* findText(const platform::DisplayObject& o, const std::string& label) {
-  if (auto* text = platform::as<platform::Text>(&o))
-    return text->text == label && text->worldVisible() ? text : nullptr;
-  if (auto* group = platform::as<platform::Group>(&o)) {
-    for (const auto& child : group->children())
-      if (const platform::Text* found = findText(*child, label)) return found;
-  }
-  return nullptr;
-}
+using sdltest::findText;
 
 // A game played headless; after every frame one canvas paints only the changes, the other all of it.
 class Repaint : public testing::Test {
