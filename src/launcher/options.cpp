@@ -9,71 +9,131 @@ namespace launcher {
 
 namespace {
 
+// One screen for a player or a parent: how to play and the window's options. Everything for
+// scripted runs is in scriptsHelp, so this stays within 80 columns and 22 lines (a 24-line
+// terminal keeps the command and the next prompt in view).
+std::string playerHelp(const std::string& version) {
+  return version +
+         ": a picture-pair memory game for young children. Turn two tiles:\n"
+         "two of the same animal burst into stars; clear the board before time runs out.\n"
+         "\n"
+         "Play: quilbo opens the game in a window; the mouse acts as a finger. On the\n"
+         "keyboard the arrow keys and Tab move a focus ring, Enter or Space presses,\n"
+         "Escape is the back key (it asks before leaving); F11 switches full screen.\n"
+         "\n"
+         "In the window:\n"
+         "  --fullscreen               start in full screen\n"
+         "  --record FILE              write what is played as a script that replays it\n"
+         "  --bug-report               record the game for a bug report, and say where\n"
+         "  --verbose                  say on standard error which renderer draws, and why\n"
+         "  --seed N                   the same N deals the same boards again\n"
+         "\n"
+         "Headless, for tests and bug reports:\n"
+         "  --headless --script FILE   run a script without a window, as fast as can be\n"
+         "  --trace FILE               write what the game did, as JSON Lines\n"
+         "  --out DIR                  where the script's screenshots and dumps go\n"
+         "  --demo                     play a whole game headless, into demo-out/\n"
+         "\n"
+         "quilbo --help-scripts: the script language, the devices, the advert modes,\n"
+         "every option and the exit codes. Also: man quilbo, quilbo --version.";
+}
+
 std::string deviceList() {
-  std::string out = "Devices (--device NAME):\n";
+  std::string out = "Devices (--device NAME, or a 'device NAME' header line):\n";
   for (const auto& d : deviceTable())
-    out += "  " + d.name + std::string(14 - d.name.size(), ' ') + d.description + "\n";
+    out += "  " + d.name + std::string(d.name.size() < 14 ? 14 - d.name.size() : 1, ' ') + d.description + "\n";
   return out;
 }
 
 const char* scriptHelp =
-    "Script (--script FILE): one command per line, '#' starts a comment.\n"
-    "  header, before other commands, each at most once:\n"
+    "\n"
+    "Script (--script FILE): one command per line; '#' starts a comment.\n"
+    "  Header lines come first, each at most once:\n"
     "    seed N | visible WxH | insets T,L,B,R | platform NAME | api-level N|none\n"
     "    device NAME | ads MODE | ad-delay MS\n"
-    "  wait MS | frames N | tap X Y | touch began|moved|ended|cancelled X Y [ID]\n"
-    "  key NAME down|up | alert LABEL | ad close | screenshot NAME | dump NAME\n"
-    "  (wait at most 3600000 ms, frames at most 108000, so that a script always ends)\n"
-    "Advert modes (--ads): auto loads after the ad delay and the viewer closes it 3000 ms after it\n"
-    "  is shown; manual waits for 'ad close' or its close button; fail-load and fail-show fail at that\n"
-    "  step; silent never answers; off: no service, every load fails.\n"
-    "Without --headless the game opens in a window; --record, --bug-report, --fullscreen, --verbose and F11\n"
-    "  are for it.\n"
-    "Exit codes: 0 done, 2 bad option or script, 3 a script command that could not be carried out\n"
-    "  or a trace that could not be written to its end.\n";
+    "  wait MS                    run frames until MS ms of game time have passed\n"
+    "  frames N                   run N frames (30 a second)\n"
+    "  tap X Y                    a touch that begins and ends at X Y (content units)\n"
+    "  touch PHASE X Y [ID]       began, moved, ended or cancelled; ID 1 unless given\n"
+    "  key NAME down|up           for example: key back down\n"
+    "  alert LABEL                press the shown alert's button with that label\n"
+    "  ad close                   the viewer closes the advert on show\n"
+    "  screenshot NAME            a PNG of the screen, written under --out\n"
+    "  dump NAME                  the display tree as JSON, written under --out\n"
+    "  wait is at most 3600000 ms and frames at most 108000, so that a script ends.\n"
+    "\n"
+    "Advert modes (--ads MODE, or an 'ads MODE' header line):\n"
+    "  auto        loads after the ad delay and closes 3000 ms after it shows\n"
+    "  manual      waits for 'ad close' or its close button\n"
+    "  fail-load   fails to load, after the ad delay\n"
+    "  fail-show   loads, then fails to show\n"
+    "  silent      never answers\n"
+    "  off         no advert service: every load fails\n"
+    "\n"
+    "Exit codes:\n"
+    "  0  the game or the script ended\n"
+    "  2  a bad option or script, before anything runs\n"
+    "  3  a script command that could not be carried out, or a trace that could not\n"
+    "     be written to its end\n";
 
 }  // namespace
 
 Parsed parseCommandLine(int argc, const char* const* argv) {
   Options o;
   std::string seed, apiLevel;
+  bool helpScripts = false;
   const auto& profile = quilbo::config::displayProfile();
   const std::string version = std::string(profile.displayName) + " " + profile.version;
-  CLI::App cli{version + ": a picture-pair memory game for young children.", "quilbo"};
+  CLI::App cli{version + ": scripted runs, devices, advert modes and every option.", "quilbo"};
   cli.footer(deviceList() + scriptHelp);
-  cli.add_flag("--headless", o.headless, "Run on the headless backend, as fast as the machine allows");
-  CLI::Option* scriptOption = cli.add_option("--script", o.script, "Run this script (headless)")->option_text("FILE");
-  cli.add_flag("--demo", o.demo, "Play a whole scripted game headless, writing screenshots and a trace");
-  CLI::Option* traceOption =
-      cli.add_option("--trace", o.trace, "Write the trace (JSON Lines) to FILE")->option_text("FILE");
-  CLI::Option* outOption =
-      cli.add_option("--out", o.out, "Folder for screenshots and dumps (default: the current folder)")
-          ->option_text("DIR");
-  CLI::Option* seedOption =
-      cli.add_option("--seed", seed, "Seed every random draw with N (default: the calendar time)")->option_text("N");
-  cli.add_option("--device", o.device, "Screen, insets, platform and API level of a device profile")
-      ->option_text("NAME");
-  cli.add_option("--visible", o.visible, "Visible size WxH (default 600x1024)")->option_text("WxH");
-  cli.add_option("--insets", o.insets, "Safe-area insets T,L,B,R in content units (default none)")
-      ->option_text("T,L,B,R");
-  cli.add_option("--platform", o.platform, "android|ios|desktop (default desktop)")->option_text("NAME");
-  CLI::Option* apiLevelOption =
-      cli.add_option("--api-level", apiLevel, "Android API level N, or none (default none)")->option_text("N|none");
-  cli.add_option("--ads", o.ads, "auto|manual|fail-load|fail-show|silent|off (default auto)")->option_text("MODE");
-  cli.add_option("--ad-delay", o.adDelay, "ms before an advert loads (default 1000)")->option_text("MS");
+  cli.get_formatter()->column_width(22);
+  cli.set_help_flag("-h,--help", "How to play, and the window's options");
+  cli.add_flag("--help-scripts", helpScripts, "Scripts, devices, advert modes and exit codes: this text");
+  cli.set_version_flag("--version", version, "The version");
+
+  const std::string window = "In the window";
+  cli.add_flag("--fullscreen", o.fullscreen, "Start in full screen (F11 toggles)")->group(window);
   CLI::Option* recordOption =
-      cli.add_option("--record", o.record, "Window: record the game as a script to FILE")->option_text("FILE");
-  CLI::Option* bugOption = cli.add_flag("--bug-report", o.bugReport,
-                                        "Window: record the game for a bug report in the state folder and say where");
-  cli.add_flag("--fullscreen", o.fullscreen, "Window: start in full screen (F11 toggles)");
-  cli.add_flag("--verbose", o.verbose, "Window: say on standard error which renderer draws, and why");
-  cli.set_version_flag("--version", version);
+      cli.add_option("--record", o.record, "Record the game as a script to FILE")->option_text("FILE")->group(window);
+  CLI::Option* bugOption =
+      cli.add_flag("--bug-report", o.bugReport, "Record for a bug report in the state folder; say where")
+          ->group(window);
+  cli.add_flag("--verbose", o.verbose, "Say on standard error which renderer draws, and why")->group(window);
+
+  const std::string headless = "Headless";
+  cli.add_flag("--headless", o.headless, "Run without a window, as fast as the machine allows")->group(headless);
+  CLI::Option* scriptOption =
+      cli.add_option("--script", o.script, "Run this script (headless)")->option_text("FILE")->group(headless);
+  cli.add_flag("--demo", o.demo, "Play a whole game headless, into demo-out/ or --out")->group(headless);
+  CLI::Option* traceOption =
+      cli.add_option("--trace", o.trace, "Write the trace (JSON Lines) to FILE")->option_text("FILE")->group(headless);
+  CLI::Option* outOption = cli.add_option("--out", o.out, "Folder for screenshots and dumps (default: .)")
+                               ->option_text("DIR")
+                               ->group(headless);
+
+  const std::string run = "Either, and as a script's header lines (the command line wins)";
+  CLI::Option* seedOption = cli.add_option("--seed", seed, "Seed every random draw (default: the calendar time)")
+                                ->option_text("N")
+                                ->group(run);
+  cli.add_option("--device", o.device, "Screen, insets, platform, API level of a device below")
+      ->option_text("NAME")
+      ->group(run);
+  cli.add_option("--visible", o.visible, "Visible size WxH (default 600x1024)")->option_text("WxH")->group(run);
+  cli.add_option("--insets", o.insets, "Safe-area insets in content units (default none)")
+      ->option_text("T,L,B,R")
+      ->group(run);
+  cli.add_option("--platform", o.platform, "android|ios|desktop (default desktop)")->option_text("NAME")->group(run);
+  CLI::Option* apiLevelOption = cli.add_option("--api-level", apiLevel, "Android API level N, or none (default none)")
+                                    ->option_text("N|none")
+                                    ->group(run);
+  cli.add_option("--ads", o.ads, "An advert mode below (default auto)")->option_text("MODE")->group(run);
+  cli.add_option("--ad-delay", o.adDelay, "ms before an advert loads (default 1000)")->option_text("MS")->group(run);
 
   Parsed result;
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    result.message = cli.help();
+    result.message = playerHelp(version);
     return result;
   } catch (const CLI::CallForVersion&) {
     result.message = version;
@@ -81,6 +141,14 @@ Parsed parseCommandLine(int argc, const char* const* argv) {
   } catch (const CLI::ParseError& e) {
     result.exitCode = 2;
     result.message = "quilbo: " + printable(e.what());
+    return result;
+  }
+  if (helpScripts) {
+    // CLI11 leaves two blank lines after each group of options.
+    std::string text = cli.help();
+    for (std::size_t at; (at = text.find("\n\n\n")) != std::string::npos;) text.erase(at, 1);
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    result.message = text;
     return result;
   }
   auto fault = [&](const std::string& line) {

@@ -132,7 +132,7 @@ Resolved resolveSettings(const Layer& header, const Layer& commandLine) {
   };
   if (auto name = pick(commandLine.device, header.device)) {
     const DeviceSpec* d = findDevice(*name);
-    if (!d) return fail("--device: no device named " + *name + " (see --help)");
+    if (!d) return fail("--device: no device named " + *name + " (see --help-scripts)");
     s.profile.platform = d->platform;
     s.profile.apiLevel = d->apiLevel;
     s.profile.screenWidth = d->screenWidth;

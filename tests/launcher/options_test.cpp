@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <vector>
+
+#include "launcher/driver.hpp"
+#include "launcher/script.hpp"
 
 namespace launcher {
 namespace {
@@ -12,15 +16,80 @@ Parsed parse(std::vector<const char*> args) {
   return parseCommandLine(static_cast<int>(args.size()), args.data());
 }
 
-TEST(CommandLine, HelpAndVersionExitZero) {
-  auto help = parse({"--help"});
-  EXPECT_FALSE(help.options);
-  EXPECT_EQ(help.exitCode, 0);
-  EXPECT_NE(help.message.find("--ads"), std::string::npos);
-  EXPECT_NE(help.message.find("android-old"), std::string::npos) << "help lists the devices";
-  auto version = parse({"--version"});
-  EXPECT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.message, "Quilbo 1.6");
+// What the program itself prints for a command line: exit code, standard output, standard error.
+struct Printed {
+  int code;
+  std::string out, err;
+};
+Printed runProgram(std::vector<const char*> args) {
+  args.insert(args.begin(), "quilbo");
+  std::ostringstream out, err;
+  int code = run(static_cast<int>(args.size()), args.data(), out, err);
+  return {code, out.str(), err.str()};
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+TEST(CommandLine, HelpHelpScriptsAndVersionPrintToStandardOutputAndExitZero) {
+  for (const char* flag : {"--help", "-h", "--help-scripts", "--version"}) {
+    auto parsed = parse({flag});
+    EXPECT_FALSE(parsed.options) << flag;
+    auto printed = runProgram({flag});
+    EXPECT_EQ(printed.code, 0) << flag;
+    EXPECT_EQ(printed.out, parsed.message + "\n") << flag;
+    EXPECT_EQ(printed.err, "") << flag;
+  }
+  EXPECT_EQ(parse({"--version"}).message, "Quilbo 1.6");
+}
+
+// One screen: a 24-line terminal keeps the command above it and the next prompt below.
+TEST(CommandLine, HelpIsOneScreenForPlayers) {
+  const std::string help = runProgram({"--help"}).out;
+  auto rows = lines(help);
+  EXPECT_LE(rows.size(), 22U) << help;
+  for (const auto& row : rows) EXPECT_LE(row.size(), 80U) << row;
+  for (const char* word : {"--fullscreen", "--record FILE", "--bug-report", "--verbose", "--seed N", "--headless",
+                           "--script FILE", "--trace FILE", "--out DIR", "--demo", "--help-scripts", "man quilbo",
+                           "Escape", "Tab", "Enter", "Space", "F11"})
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+}
+
+TEST(CommandLine, HelpScriptsNamesEveryDeviceCommandAndOption) {
+  const std::string help = runProgram({"--help-scripts"}).out;
+  for (const auto& row : lines(help)) EXPECT_LE(row.size(), 80U) << row;
+  for (const auto& device : deviceTable())
+    EXPECT_NE(help.find("\n  " + device.name + " "), std::string::npos) << device.name;
+  // Each line is a command the parser takes; the help must list it by its first words.
+  struct Command {
+    const char* line;
+    const char* listed;
+  };
+  for (const Command& c :
+       {Command{"seed 1", "seed N"}, Command{"visible 600x900", "visible WxH"},
+        Command{"insets 1,0,1,0", "insets T,L,B,R"}, Command{"platform ios", "platform NAME"},
+        Command{"api-level none", "api-level N|none"}, Command{"device ipad", "device NAME"},
+        Command{"ads manual", "ads MODE"}, Command{"ad-delay 5", "ad-delay MS"}, Command{"wait 1", "\n  wait MS"},
+        Command{"frames 1", "\n  frames N"}, Command{"tap 1 2", "\n  tap X Y"},
+        Command{"touch began 1 2 3", "\n  touch PHASE X Y [ID]"}, Command{"key back down", "\n  key NAME down|up"},
+        Command{"alert YES", "\n  alert LABEL"}, Command{"ad close", "\n  ad close"},
+        Command{"screenshot a.png", "\n  screenshot NAME"}, Command{"dump a.json", "\n  dump NAME"}}) {
+    EXPECT_TRUE(parseScript("s.txt", std::string(c.line) + "\n").script) << c.line;
+    EXPECT_NE(help.find(c.listed), std::string::npos) << c.listed;
+  }
+  for (const char* mode : {"auto", "manual", "fail-load", "fail-show", "silent", "off"}) {
+    EXPECT_TRUE(parse({"--ads", mode}).options) << mode;
+    EXPECT_NE(help.find("\n  " + std::string(mode) + " "), std::string::npos) << mode;
+  }
+  for (const char* option : {"--help", "--version", "--fullscreen", "--record", "--bug-report", "--verbose",
+                             "--headless", "--script", "--demo", "--trace", "--out", "--seed", "--device", "--visible",
+                             "--insets", "--platform", "--api-level", "--ads", "--ad-delay"})
+    EXPECT_NE(help.find(std::string(option) + " "), std::string::npos) << option;
+  EXPECT_NE(help.find("Exit codes"), std::string::npos);
 }
 
 TEST(CommandLine, FaultsAreOneLineAndExitTwo) {
@@ -53,7 +122,7 @@ TEST(CommandLine, EmptyValuesAreRefused) {
 
 TEST(CommandLine, ValuesEchoedInFaultsAreEscaped) {
   auto r = parse({"--device", "toy\x1b[2J\xff"});
-  EXPECT_EQ(r.message, "quilbo: --device: no device named toy\\x1b[2J\\xff (see --help)");
+  EXPECT_EQ(r.message, "quilbo: --device: no device named toy\\x1b[2J\\xff (see --help-scripts)");
   auto delay = parse({"--ad-delay", "1e300"});
   EXPECT_EQ(delay.exitCode, 2);
   EXPECT_EQ(delay.message, "quilbo: --ad-delay: expected a number of ms from 0 to 3600000: 1e300");

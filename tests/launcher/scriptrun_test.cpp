@@ -155,7 +155,7 @@ TEST(ScriptRunTest, StartRefusesWhatCannotRunWithTwoAndTheMessage) {
   const Case cases[] = {
       {"wait\n", {}, "s.txt:1: wait: expected 1 argument, got 0"},
       {"wait 100\nseed 3\n", {}, "s.txt:2: seed: header lines come before the first other command"},
-      {"wait 100\n", badDevice, "s.txt: --device: no device named toaster (see --help)"},
+      {"wait 100\n", badDevice, "s.txt: --device: no device named toaster (see --help-scripts)"},
   };
   for (const Case& c : cases) {
     auto parsed = parseScript("s.txt", c.text);
