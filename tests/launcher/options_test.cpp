@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "files.hpp"
 #include "launcher/driver.hpp"
 #include "launcher/script.hpp"
 
@@ -59,37 +60,84 @@ TEST(CommandLine, HelpIsOneScreenForPlayers) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 
+// Each line is one the script parser takes; the references list it by its first words.
+struct Command {
+  const char* line;
+  const char* listed;
+};
+const Command scriptCommands[] = {
+    {"seed 1", "seed N"},
+    {"visible 600x900", "visible WxH"},
+    {"insets 1,0,1,0", "insets T,L,B,R"},
+    {"platform ios", "platform NAME"},
+    {"api-level none", "api-level N|none"},
+    {"device ipad", "device NAME"},
+    {"ads manual", "ads MODE"},
+    {"ad-delay 5", "ad-delay MS"},
+    {"wait 1", "wait MS"},
+    {"frames 1", "frames N"},
+    {"tap 1 2", "tap X Y"},
+    {"touch began 1 2 3", "touch PHASE X Y [ID]"},
+    {"key back down", "key NAME down|up"},
+    {"alert YES", "alert LABEL"},
+    {"ad close", "ad close"},
+    {"screenshot a.png", "screenshot NAME"},
+    {"dump a.json", "dump NAME"},
+};
+const char* const adsModes[] = {"auto", "manual", "fail-load", "fail-show", "silent", "off"};
+const char* const everyOption[] = {"--help",       "--help-scripts", "--version",   "--fullscreen", "--record",
+                                   "--bug-report", "--verbose",      "--headless",  "--script",     "--demo",
+                                   "--trace",      "--out",          "--seed",      "--device",     "--visible",
+                                   "--insets",     "--platform",     "--api-level", "--ads",        "--ad-delay"};
+
 TEST(CommandLine, HelpScriptsNamesEveryDeviceCommandAndOption) {
   const std::string help = runProgram({"--help-scripts"}).out;
   for (const auto& row : lines(help)) EXPECT_LE(row.size(), 80U) << row;
   for (const auto& device : deviceTable())
     EXPECT_NE(help.find("\n  " + device.name + " "), std::string::npos) << device.name;
-  // Each line is a command the parser takes; the help must list it by its first words.
-  struct Command {
-    const char* line;
-    const char* listed;
-  };
-  for (const Command& c :
-       {Command{"seed 1", "seed N"}, Command{"visible 600x900", "visible WxH"},
-        Command{"insets 1,0,1,0", "insets T,L,B,R"}, Command{"platform ios", "platform NAME"},
-        Command{"api-level none", "api-level N|none"}, Command{"device ipad", "device NAME"},
-        Command{"ads manual", "ads MODE"}, Command{"ad-delay 5", "ad-delay MS"}, Command{"wait 1", "\n  wait MS"},
-        Command{"frames 1", "\n  frames N"}, Command{"tap 1 2", "\n  tap X Y"},
-        Command{"touch began 1 2 3", "\n  touch PHASE X Y [ID]"}, Command{"key back down", "\n  key NAME down|up"},
-        Command{"alert YES", "\n  alert LABEL"}, Command{"ad close", "\n  ad close"},
-        Command{"screenshot a.png", "\n  screenshot NAME"}, Command{"dump a.json", "\n  dump NAME"}}) {
+  for (const Command& c : scriptCommands) {
     EXPECT_TRUE(parseScript("s.txt", std::string(c.line) + "\n").script) << c.line;
     EXPECT_NE(help.find(c.listed), std::string::npos) << c.listed;
   }
-  for (const char* mode : {"auto", "manual", "fail-load", "fail-show", "silent", "off"}) {
+  for (const char* mode : adsModes) {
     EXPECT_TRUE(parse({"--ads", mode}).options) << mode;
     EXPECT_NE(help.find("\n  " + std::string(mode) + " "), std::string::npos) << mode;
   }
-  for (const char* option : {"--help", "--version", "--fullscreen", "--record", "--bug-report", "--verbose",
-                             "--headless", "--script", "--demo", "--trace", "--out", "--seed", "--device", "--visible",
-                             "--insets", "--platform", "--api-level", "--ads", "--ad-delay"})
-    EXPECT_NE(help.find(std::string(option) + " "), std::string::npos) << option;
+  for (const char* option : everyOption) EXPECT_NE(help.find(std::string(option) + " "), std::string::npos) << option;
   EXPECT_NE(help.find("Exit codes"), std::string::npos);
+}
+
+// The manual page's source with its markup taken out: "\-" is "-", fonts and quotes go.
+std::string manualText() {
+  std::string text = test::readFile(std::string(QUILBO_SOURCE_DIR) + "/data/quilbo.6");
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "\\-") == 0) {
+      out += '-';
+      ++i;
+    } else if (text.compare(i, 2, "\\&") == 0) {
+      ++i;
+    } else if (text.compare(i, 2, "\\f") == 0) {
+      i += 2;
+    } else if (text[i] == '"') {
+      continue;
+    } else if (text[i] == ' ' && !out.empty() && out.back() == ' ') {
+      continue;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+TEST(ManualPage, HoldsEveryOptionDeviceScriptCommandAndAdvertMode) {
+  const std::string man = manualText();
+  ASSERT_NE(man.find(".TH QUILBO 6"), std::string::npos) << "data/quilbo.6 is read";
+  for (const auto& device : deviceTable())
+    EXPECT_NE(man.find("\n.B " + device.name + "\n"), std::string::npos) << device.name;
+  for (const Command& c : scriptCommands) EXPECT_NE(man.find(c.listed), std::string::npos) << c.listed;
+  for (const char* mode : adsModes) EXPECT_NE(man.find("\n.B " + std::string(mode) + "\n"), std::string::npos) << mode;
+  for (const char* option : everyOption) EXPECT_NE(man.find(option), std::string::npos) << option;
 }
 
 TEST(CommandLine, FaultsAreOneLineAndExitTwo) {
