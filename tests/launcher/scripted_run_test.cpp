@@ -267,6 +267,25 @@ INSTANTIATE_TEST_SUITE_P(
         Example{"advert-manual.txt", {{"kind", "ad"}, {"op", "event"}, {"phase", "closed"}}},
         Example{"tablet.txt", {{"kind", "scene"}, {"op", "notify"}, {"scene", "mainMenu"}, {"what", "didEnter"}}}));
 
+// tools/readme-pictures plays this script; the README's match picture must catch the stars in flight.
+TEST_F(ScriptedRun, TheReadmePicturesScriptRunsToItsEndWithTheStarsInTheMatch) {
+  auto r = runFile(fs::path(QUILBO_SOURCE_DIR) / "docs" / "pictures" / "readme.txt", dir());
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(has(records(r.trace), {{"kind", "scene"}, {"op", "showOverlay"}, {"name", "won"}}));
+  for (const char* shot : {"title.png", "match.png", "won.png"}) EXPECT_TRUE(fs::exists(r.out / shot)) << shot;
+
+  int stars = 0, faceUp = 0;
+  std::function<void(const json&)> walk = [&](const json& o) {
+    if (!o["visible"].get<bool>() || o["alpha"].get<double>() <= 0) return;
+    if (o["name"] == "starparticle" && o["alpha"].get<double>() > 0.3) ++stars;
+    if (o.value("isFaceUp", false) && o["xScale"].get<double>() > 0.9) ++faceUp;
+    for (const auto& c : o.value("children", json::array())) walk(c);
+  };
+  walk(json::parse(readFile(r.out / "match.json")));
+  EXPECT_GE(stars, 16) << "most of the two bursts, still bright";
+  EXPECT_EQ(faceUp, 2) << "the matched pair, face up and not yet shrinking";
+}
+
 TEST_F(ScriptedRun, TheBackKeysYesEndsTheRunAndNothingRunsAfter) {
   auto r = runFile(fs::path(QUILBO_EXAMPLES_DIR) / "back-key.txt", dir());
   ASSERT_EQ(r.code, 0) << r.err;
