@@ -107,7 +107,7 @@ TEST(CommandLine, HelpScriptsNamesEveryDeviceCommandAndOption) {
   EXPECT_NE(help.find("Exit codes"), std::string::npos);
 }
 
-// The manual page's source with its markup taken out: "\-" is "-", fonts and quotes go.
+// The manual page's source with its markup taken out: "\\-" is "-"; fonts, quotes and doubled spaces go.
 std::string manualText() {
   std::string text = test::readFile(std::string(QUILBO_SOURCE_DIR) + "/data/quilbo.6");
   std::string out;
@@ -119,11 +119,7 @@ std::string manualText() {
       ++i;
     } else if (text.compare(i, 2, "\\f") == 0) {
       i += 2;
-    } else if (text[i] == '"') {
-      continue;
-    } else if (text[i] == ' ' && !out.empty() && out.back() == ' ') {
-      continue;
-    } else {
+    } else if (text[i] != '"' && !(text[i] == ' ' && !out.empty() && out.back() == ' ')) {
       out += text[i];
     }
   }
