@@ -107,7 +107,7 @@ TEST(CommandLine, HelpScriptsNamesEveryDeviceCommandAndOption) {
   EXPECT_NE(help.find("Exit codes"), std::string::npos);
 }
 
-// The manual page's source with its markup taken out: "\\-" is "-"; fonts, quotes and doubled spaces go.
+// The manual page's source with its markup taken out: "\-" is "-"; fonts, quotes and doubled spaces go.
 std::string manualText() {
   std::string text = test::readFile(std::string(QUILBO_SOURCE_DIR) + "/data/quilbo.6");
   std::string out;
