@@ -146,7 +146,8 @@ Parsed parseCommandLine(int argc, const char* const* argv) {
   if (helpScripts) {
     // CLI11 leaves two blank lines after each group of options.
     std::string text = cli.help();
-    for (std::size_t at; (at = text.find("\n\n\n")) != std::string::npos;) text.erase(at, 1);
+    std::size_t at = 0;
+    while ((at = text.find("\n\n\n", at)) != std::string::npos) text.erase(at, 1);
     while (!text.empty() && text.back() == '\n') text.pop_back();
     result.message = text;
     return result;
