@@ -301,6 +301,7 @@ void AdService::openPanel() {
   close.fill = Color{255, 255, 255};
   close.stroke = ink;
   close.strokeWidth = 4;
+  close.focusable = true;
   Ref<Rect> self(&close);
   // A tap closes it: the touch begins and ends on the button. No delay before it works.
   close.touchHandler = [this, self](TouchEvent& event) {

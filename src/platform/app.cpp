@@ -14,6 +14,7 @@ App::App(Backend& backend, DeviceProfile profile)
   stage_.setTextMeasurer(&backend.textMeasurer());
   scenes_ = std::make_unique<SceneManager>(stage_, gameClock_, device_.edges());
   ads_ = std::make_unique<AdService>(stage_, timers_);
+  focus_ = std::make_unique<KeyFocus>(stage_, touch_, *scenes_, device_);
   adPanel_ = ads_->observePanel([this](bool shown) { shown ? pauseGame() : resumeGame(); });
 }
 
@@ -42,6 +43,7 @@ void App::frame(int frameNumber, double nowMs) {
   }
   // A modal layer that came up this frame takes the touches held still beneath it.
   touch_.takeCovered(nowMs);
+  focus_->update();
 
   stage_.collectRemoved();
   inFrame_ = false;
@@ -82,9 +84,8 @@ void App::enterForeground() {
 void App::deliver(const Input& input) {
   inputObservers_.emit(input);
   if (const auto* touch = std::get_if<TouchInput>(&input)) {
-    scenes_->beginTouch(touch->id);
-    touch_.dispatch(touch->phase, touch->id, touch->x, touch->y, clock_.now());
-    scenes_->endTouch();
+    focus_->touched();
+    dispatchTouch(touch->phase, touch->id, touch->x, touch->y);
     return;
   }
   const auto& key = std::get<KeyEvent>(input);
@@ -95,6 +96,15 @@ void App::deliver(const Input& input) {
   }
   const bool handled = keys_.deliver(key);
   if (!handled && key.keyName == "back" && key.phase == KeyPhase::down) system_.requestExit();
+  // The ring is a way of touching, not the system's own action: a listener that claims every
+  // key still lets the keyboard play.
+  if (auto tap = focus_->key(key)) dispatchTouch(tap->phase, keyboardTouchId, tap->x, tap->y);
+}
+
+void App::dispatchTouch(TouchPhase phase, int id, double x, double y) {
+  scenes_->beginTouch(id);
+  touch_.dispatch(phase, id, x, y, clock_.now());
+  scenes_->endTouch();
 }
 
 void App::collect() {

@@ -15,6 +15,7 @@
 #include "platform/device.hpp"
 #include "platform/display.hpp"
 #include "platform/events.hpp"
+#include "platform/focus.hpp"
 #include "platform/frames.hpp"
 #include "platform/keys.hpp"
 #include "platform/modules.hpp"
@@ -101,6 +102,7 @@ class App {
   FrameListeners& frameListeners() { return frameListeners_; }
   TouchDispatcher& touch() { return touch_; }
   Keys& keys() { return keys_; }
+  KeyFocus& keyFocus() { return *focus_; }
   System& system() { return system_; }
   Audio& audio() { return audio_; }
   SceneManager& scenes() { return *scenes_; }
@@ -109,6 +111,7 @@ class App {
 
  private:
   void deliver(const Input& input);
+  void dispatchTouch(TouchPhase phase, int id, double x, double y);
   void applyPause(int frameNumber, double nowMs);
 
   struct Paused {
@@ -140,6 +143,7 @@ class App {
   Audio audio_;
   std::unique_ptr<SceneManager> scenes_;
   std::unique_ptr<AdService> ads_;
+  std::unique_ptr<KeyFocus> focus_;
   Connection adPanel_;
   std::deque<Input> input_;
   Signal<const Input&> inputObservers_;

@@ -100,6 +100,7 @@ class DisplayObject {
   double alpha = 1;
   bool visible = true;
   bool isHitTestable = false;  // receives touches while invisible
+  bool focusable = false;      // the keyboard's focus ring may land on it (a button, a card)
   std::string name;
   TouchHandler touchHandler;  // empty: touches pass through
   // Hears the touches when there is no handler (with neither, they pass through). Held, and so kept

@@ -146,6 +146,7 @@ void System::buildPanel() {
     button.x = left + static_cast<double>(i) * (buttonWidth + buttonGap);
     button.y = centreY + 60;
     button.fill = accent;
+    button.focusable = true;
     Ref<Rect> self(&button);
     // A tap presses it: the touch must begin and end on the button.
     button.touchHandler = [this, self, i](TouchEvent& event) {

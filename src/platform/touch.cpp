@@ -83,6 +83,15 @@ void TouchDispatcher::dispatch(TouchPhase phase, int id, double x, double y, dou
   }
 }
 
+DisplayObject* TouchDispatcher::firstTaker(double x, double y) const {
+  std::vector<Ref<DisplayObject>> candidates;
+  bool blocked = false;
+  collect(stage_, x, y, candidates, blocked);
+  for (const auto& candidate : candidates)
+    if (reachable(*candidate)) return candidate.get();
+  return nullptr;
+}
+
 void TouchDispatcher::takeCovered(double timeMs) {
   // Gathered first: a cancel handler may capture, release or remove objects.
   std::vector<std::pair<int, Ref<DisplayObject>>> captured(focus_.begin(), focus_.end());

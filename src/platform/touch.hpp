@@ -35,6 +35,8 @@ class TouchDispatcher {
   // Every later event of touch `id` goes to `object` until released (null releases).
   void setFocus(DisplayObject* object, int id);
   DisplayObject* focus(int id) const;
+  // The object a touch beginning at (x, y) would reach first, or null.
+  DisplayObject* firstTaker(double x, double y) const;
 
  private:
   bool deliverTo(DisplayObject& object, TouchEvent& event);
@@ -43,7 +45,7 @@ class TouchDispatcher {
   // unless `ends` (the touch is over anyway).
   void takeAway(DisplayObject& captor, TouchEvent event, bool ends);
   // Objects under the point that may take the touch, top-most first; stops below a modal group.
-  void collect(DisplayObject& object, double x, double y, std::vector<Ref<DisplayObject>>& out, bool& blocked);
+  static void collect(DisplayObject& object, double x, double y, std::vector<Ref<DisplayObject>>& out, bool& blocked);
   Stage& stage_;
   std::map<int, Ref<DisplayObject>> focus_;
   std::map<int, Point> starts_;

@@ -19,6 +19,7 @@ Card& Card::create(platform::App& app, platform::Group& parent, double x, double
   card.back = &b;
   card.image = &face;
   b.touchHandler = [&card](platform::TouchEvent& e) { return card.touch(e); };
+  b.focusable = true;
   return card;
 }
 

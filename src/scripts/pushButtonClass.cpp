@@ -50,6 +50,7 @@ void PushButton::draw(platform::Group& parent) {
   unsel.strokeWidth = strokeWidth;
   unsel.isHitTestable = true;                // the touch area whichever look is shown
   unsel.touchListener = shared_from_this();  // so the button goes with its display objects
+  unsel.focusable = true;
   unselRect = &unsel;
 
   auto& sel = parent.add<platform::Rect>(width, height);

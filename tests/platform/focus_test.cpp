@@ -1,0 +1,219 @@
+#include "platform/focus.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fixture.hpp"
+#include "platform/system.hpp"
+
+namespace platform {
+namespace {
+
+using Log = std::vector<std::string>;
+
+// A board of focusable squares that write down the touches they hear, on the real engine.
+class Focus : public test::EngineTest {
+ protected:
+  std::vector<std::string> got;
+
+  Rect& target(Group& parent, const std::string& name, double x, double y, double size = 60) {
+    Rect& r = parent.add<Rect>(size, size);
+    r.name = name;
+    r.x = x;
+    r.y = y;
+    r.focusable = true;
+    r.touchHandler = [this](TouchEvent& e) {
+      got.push_back(e.target->name + " " + toString(e.phase) + " " + std::to_string(e.id));
+      return true;
+    };
+    return r;
+  }
+  // Three across, two down: a b c over d e f.
+  void grid() {
+    const char* names[] = {"a", "b", "c", "d", "e", "f"};
+    for (int i = 0; i < 6; ++i) target(app.stage(), names[i], 150 + 150.0 * (i % 3), 300 + 200.0 * (i / 3));
+  }
+  void press(const std::string& key) {
+    runner.key(key, KeyPhase::down);
+    runner.key(key, KeyPhase::up);
+    runner.step();
+  }
+  void keys(const std::vector<std::string>& names) {
+    for (const auto& k : names) press(k);
+  }
+  std::string focused() const {
+    DisplayObject* f = app.keyFocus().focused();
+    return f ? f->name : "";
+  }
+  std::vector<std::string> order() const {
+    std::vector<std::string> out;
+    for (auto* o : app.keyFocus().targets()) out.push_back(o->name);
+    return out;
+  }
+  const Group* ring() const {
+    for (const auto& c : app.stage().alertLayer().children())
+      if (c->name == "focusRing") return as<Group>(c.get());
+    return nullptr;
+  }
+};
+
+struct Walk {
+  const char* what;
+  std::vector<std::string> keys;
+  std::string ends;
+};
+
+TEST_F(Focus, KeysWalkTheBoard) {
+  const Walk walks[] = {
+      {"the first key only shows the ring, on the first target", {"right"}, "a"},
+      {"right and down go to the neighbour", {"right", "right", "down"}, "e"},
+      {"no wrap at an edge", {"left", "left", "up"}, "a"},
+      {"up from the lower row", {"down", "down", "right", "up"}, "b"},
+      {"tab in reading order", {"tab", "tab", "tab", "tab"}, "d"},
+      {"tab wraps round", {"tab", "tab", "tab", "tab", "tab", "tab", "tab"}, "a"},
+  };
+  grid();
+  for (const auto& w : walks) {
+    SCOPED_TRACE(w.what);
+    runner.tap(5, 5);  // a touch hides the ring; the next key shows it where it was
+    runner.step();
+    // Start each walk from "a".
+    while (!focused().empty() && focused() != "a") press("tab");
+    runner.tap(5, 5);
+    runner.step();
+    keys(w.keys);
+    EXPECT_EQ(focused(), w.ends);
+  }
+}
+
+TEST_F(Focus, ShiftTabGoesBackAndWrapsRound) {
+  grid();
+  press("tab");  // shows the ring on a
+  runner.key("shift", KeyPhase::down);
+  press("tab");
+  EXPECT_EQ(focused(), "f");
+  press("tab");
+  EXPECT_EQ(focused(), "e");
+  runner.key("shift", KeyPhase::up);
+  press("tab");
+  EXPECT_EQ(focused(), "f");
+}
+
+TEST_F(Focus, ReadingOrderTakesRowsByLevelNotByExactHeight) {
+  // A row whose objects sit a little higher or lower still reads left to right.
+  target(app.stage(), "right", 400, 205);
+  target(app.stage(), "left", 100, 215);
+  target(app.stage(), "middle", 250, 200);
+  target(app.stage(), "below", 100, 400);
+  EXPECT_EQ(order(), (Log{"left", "middle", "right", "below"}));
+}
+
+TEST_F(Focus, EnterAndSpacePressAsATap) {
+  grid();
+  press("right");
+  press("right");
+  got.clear();
+  runner.key("enter", KeyPhase::down);
+  runner.step();
+  EXPECT_EQ(got, (Log{"b began 0"}));
+  runner.key("space", KeyPhase::down);  // a second key while one is down presses nothing
+  runner.key("space", KeyPhase::up);
+  runner.key("right", KeyPhase::down);  // the ring moves, the press stays where it began
+  runner.key("enter", KeyPhase::up);
+  runner.step();
+  EXPECT_EQ(got, (Log{"b began 0", "b ended 0"}));
+  EXPECT_EQ(focused(), "c");
+  got.clear();
+  press("space");
+  EXPECT_EQ(got, (Log{"c began 0", "c ended 0"}));
+}
+
+TEST_F(Focus, TheRingShowsOnlyOnceAKeyIsUsedAndATouchHidesIt) {
+  grid();
+  runner.step(3);
+  EXPECT_EQ(ring(), nullptr);
+  press("enter");  // shows the ring, presses nothing yet
+  EXPECT_TRUE(got.empty());
+  ASSERT_NE(ring(), nullptr);
+  EXPECT_TRUE(app.keyFocus().ringShown());
+  runner.tap(600, 900);
+  runner.step();
+  EXPECT_FALSE(app.keyFocus().ringShown());
+  press("down");  // back where it was, not moved
+  EXPECT_TRUE(app.keyFocus().ringShown());
+  EXPECT_EQ(focused(), "a");
+}
+
+TEST_F(Focus, TheRingFramesItsObjectAboveEverything) {
+  grid();
+  press("tab");
+  app.system().showAlert("EXIT", "ARE YOU SURE?", {"NO", "YES"}, [](int) {});
+  runner.step();
+  press("right");
+  const auto& layer = app.stage().alertLayer();
+  ASSERT_NE(ring(), nullptr);
+  EXPECT_EQ(&layer.child(layer.numChildren() - 1), ring());
+  const Bounds button = app.keyFocus().focused()->contentBounds();
+  const Bounds frame = ring()->contentBounds();
+  EXPECT_LT(frame.xMin, button.xMin);
+  EXPECT_GT(frame.xMax, button.xMax);
+  EXPECT_LT(frame.yMin, button.yMin);
+  EXPECT_GT(frame.yMax, button.yMax);
+}
+
+TEST_F(Focus, WhatIsCoveredOrOffScreenIsNoTarget) {
+  grid();
+  Rect& lid = app.stage().add<Rect>(80, 80);  // hears touches and lies over "a"
+  lid.x = 150;
+  lid.y = 300;
+  lid.touchHandler = [](TouchEvent&) { return true; };
+  target(app.stage(), "away", -400, 300);
+  Rect& hidden = target(app.stage(), "hidden", 300, 800);
+  hidden.visible = false;
+  EXPECT_EQ(order(), (Log{"b", "c", "d", "e", "f"}));
+}
+
+TEST_F(Focus, AModalLayerKeepsTheKeysAndGivesThemBackWhenItGoes) {
+  grid();
+  keys({"tab", "tab"});
+  ASSERT_EQ(focused(), "b");
+  Group& layer = app.stage().add<Group>();
+  layer.modal = true;
+  target(layer, "ok", 300, 700);
+  runner.step();
+  EXPECT_FALSE(app.keyFocus().ringShown());
+  EXPECT_EQ(order(), (Log{"ok"}));
+  press("left");  // the first key over a layer shows its first button
+  EXPECT_EQ(focused(), "ok");
+  got.clear();
+  press("enter");
+  EXPECT_EQ(got, (Log{"ok began 0", "ok ended 0"}));
+  layer.removeSelf();
+  runner.step();
+  EXPECT_EQ(focused(), "b");
+  EXPECT_TRUE(app.keyFocus().ringShown());
+}
+
+TEST_F(Focus, WhenItsObjectGoesTheRingMovesToTheNearest) {
+  grid();
+  keys({"tab", "right", "right", "down"});
+  ASSERT_EQ(focused(), "f");
+  app.keyFocus().focused()->removeSelf();
+  runner.step();
+  EXPECT_EQ(focused(), "e");
+  EXPECT_TRUE(app.keyFocus().ringShown());
+}
+
+TEST_F(Focus, OtherKeysAndKeysWithNothingToFocusDoNothing) {
+  press("right");
+  EXPECT_EQ(focused(), "");
+  EXPECT_EQ(ring(), nullptr);
+  grid();
+  keys({"a", "volumeup", "f1"});
+  EXPECT_EQ(focused(), "");
+}
+
+}  // namespace
+}  // namespace platform
