@@ -304,9 +304,20 @@ class Generator {
                                           TouchPhase::cancelled};
       return {Touch{phases[below(4)], x, y, id + 20}, Touch{phases[below(4)], x, y, id + 20}};
     }
-    if (roll < 90) {
+    if (roll < 87) {
       std::vector<Command> out{Key{"back", platform::KeyPhase::down}};
       if (below(5) != 0) out.emplace_back(Key{"back", platform::KeyPhase::up});
+      return out;
+    }
+    if (roll < 90) {
+      // The keyboard: the ring moved and presses, keys held across others or never let go.
+      static const std::vector<std::string> keys = {"up", "down", "left", "right", "tab", "shift", "enter", "space"};
+      std::vector<Command> out;
+      for (int i = between(1, 4); i > 0; --i) {
+        const std::string& k = pick(keys);
+        out.emplace_back(Key{k, platform::KeyPhase::down});
+        if (below(6) != 0) out.emplace_back(Key{k, platform::KeyPhase::up});
+      }
       return out;
     }
     static const std::vector<double> waits = {0, 33, 100, 467, 500, 533, 1000, 1500, 2500, 5000, 12000, 30000};
