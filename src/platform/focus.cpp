@@ -137,7 +137,10 @@ std::optional<KeyTap> KeyFocus::key(const KeyEvent& event) {
   if (!holds(list, current)) {
     // The first key on a screen, or over a layer, only shows where the ring is.
     shown_ = true;
-    if (list.empty()) return std::nullopt;
+    if (list.empty()) {
+      waiting_ = true;  // a screen on its way: the ring comes with it
+      return std::nullopt;
+    }
     if (current) remember(current);
     focusOn(list.front());
     placeRing(list.front());
@@ -173,16 +176,19 @@ std::optional<KeyTap> KeyFocus::key(const KeyEvent& event) {
 }
 
 void KeyFocus::update() {
-  if (!ring_ && !focus_) return;  // no key has asked for the ring yet
+  if (!ring_ && !focus_ && !waiting_) return;  // no key has asked for the ring yet
   const auto list = targets();
   DisplayObject* current = focus_.get();
-  if (!current) {
+  if (!current || (waiting_ && !holds(list, current))) {
     if (DisplayObject* before = uncovered(list))
       focusOn(before);
     else if (shown_ && last_ && screen_ == screen() && !list.empty())
       focusOn(nearest(list, *last_));
+    else if (waiting_ && !list.empty())
+      focusOn(list.front());
     current = focus_.get();
   }
+  if (holds(list, current)) waiting_ = false;
   const bool reachable = holds(list, current);
   if (reachable) focusOn(current);
   placeRing(shown_ && reachable ? current : nullptr);

@@ -35,7 +35,8 @@ struct KeyTap {
 // hides it again; the next key shows it where it was, or on the first target when that is gone
 // or covered. When the object in focus leaves (a matched card), the ring goes to the nearest
 // target of the same screen; when a layer that took the focus goes (the alert), it returns to
-// what it had before. A new screen waits for a key.
+// what it had before. A new screen waits for a key, unless one came while nothing could take the
+// ring (a screen sliding in): then the ring comes with the screen, on its first target.
 //
 // The ring is drawn above everything, alert included, and made only once a key has shown it, so
 // a run without these keys draws, dumps and traces as it always has.
@@ -47,7 +48,10 @@ class KeyFocus {
   // The key's effect, after the key listeners heard it: a tap to dispatch, when it presses.
   std::optional<KeyTap> key(const KeyEvent& event);
   // A finger or the mouse is in use.
-  void touched() { shown_ = false; }
+  void touched() {
+    shown_ = false;
+    waiting_ = false;
+  }
   // Once a frame, after its handlers: the ring follows its object or moves on when it went.
   void update();
 
@@ -73,6 +77,7 @@ class KeyFocus {
   const SceneManager& scenes_;
   const Device& device_;
   bool shown_ = false;
+  bool waiting_ = false;  // a key came while nothing could take the ring
   Ref<DisplayObject> focus_;
   std::vector<Ref<DisplayObject>> covered_;  // what had the focus before each layer over it took it
   std::optional<Point> last_;                // the centre of what had the focus, on screen_

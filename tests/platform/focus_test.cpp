@@ -206,13 +206,24 @@ TEST_F(Focus, WhenItsObjectGoesTheRingMovesToTheNearest) {
   EXPECT_TRUE(app.keyFocus().ringShown());
 }
 
-TEST_F(Focus, OtherKeysAndKeysWithNothingToFocusDoNothing) {
-  press("right");
+TEST_F(Focus, AKeyWhileNothingCanTakeTheRingBringsItWithTheNextScreen) {
+  Rect& shield = app.stage().add<Rect>(10000, 10000);  // as while a screen slides in
+  shield.touchHandler = [](TouchEvent&) { return true; };
+  grid();
+  app.stage().toFront(shield);
+  press("down");
+  EXPECT_FALSE(app.keyFocus().ringShown());
+  shield.removeSelf();
+  runner.step();
+  EXPECT_EQ(focused(), "a");
+  EXPECT_TRUE(app.keyFocus().ringShown());
+}
+
+TEST_F(Focus, OtherKeysDoNothing) {
+  grid();
+  keys({"a", "volumeup", "f1", "back"});
   EXPECT_EQ(focused(), "");
   EXPECT_EQ(ring(), nullptr);
-  grid();
-  keys({"a", "volumeup", "f1"});
-  EXPECT_EQ(focused(), "");
 }
 
 }  // namespace
