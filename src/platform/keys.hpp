@@ -12,7 +12,7 @@ enum class KeyPhase { down, up };
 const char* toString(KeyPhase phase);
 
 struct KeyEvent {
-  std::string keyName;  // "back", "volumeUp", "volumeDown", ...
+  std::string keyName;  // lowercase letters and digits: "back", "enter", "up", "a", "volumeup", ...
   KeyPhase phase = KeyPhase::down;
 };
 

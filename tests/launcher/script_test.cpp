@@ -70,6 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"touch pressed 1 2\n", "play.txt:1: touch: PHASE must be began, moved, ended or cancelled: pressed"},
         Bad{"touch began 1 2 0\n", "play.txt:1: touch: ID is not a whole number from 1 to 1000: 0"},
         Bad{"key back sideways\n", "play.txt:1: key: PHASE must be down or up: sideways"},
+        // A key's name is one lowercase word, as every recording writes it.
+        Bad{"key Space down\n",
+            "play.txt:1: key: NAME must be lowercase letters and digits, such as back, enter or a: Space"},
+        Bad{"key page_up up\n",
+            "play.txt:1: key: NAME must be lowercase letters and digits, such as back, enter or a: page_up"},
+        Bad{"key Left Shift down\n", "play.txt:1: key: expected 2 arguments, got 3"},
         Bad{"alert\n", "play.txt:1: alert: expected a button label"},
         Bad{"ad open\n", "play.txt:1: ad: the only ad command is 'ad close'"},
         Bad{"frames 2.5\n", "play.txt:1: frames: N is not a whole number: 2.5"},
