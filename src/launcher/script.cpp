@@ -86,13 +86,6 @@ bool parseHeaderLine(const std::vector<std::string>& w, Header& h, std::string& 
   return false;
 }
 
-// Every key's name is lowercase letters and digits, so a recording always reads back as written.
-bool isKeyName(const std::string& w) {
-  for (char c : w)
-    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
-  return !w.empty();
-}
-
 bool isHeaderKey(const std::string& w) {
   for (const char* k : {"seed", "visible", "insets", "platform", "api-level", "device", "ads", "ad-delay"})
     if (w == k) return true;
@@ -185,7 +178,7 @@ ParseResult parseScript(const std::string& file, const std::string& text) {
       }
     } else if (cmd == "key") {
       if (p.arity(2, 2)) {
-        if (!isKeyName(w[1]))
+        if (!platform::isKeyName(w[1]))
           p.error = "key: NAME must be lowercase letters and digits, such as back, enter or a: " + w[1];
         else if (w[2] == "down" || w[2] == "up")
           command = Key{w[1], w[2] == "down" ? platform::KeyPhase::down : platform::KeyPhase::up};
