@@ -1,5 +1,6 @@
 // Keys in the browser reach the game by the names the desktop gives them, a held key is one
-// press, and the keys the game acts on neither scroll the page nor move the browser's focus.
+// press, the keys the game acts on neither scroll the page nor move the browser's focus, and the
+// keyboard alone plays.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
@@ -103,5 +104,18 @@ test('the keys the game acts on are kept from the page; others and the browser s
     ]);
     assert.equal(await page.evaluate(() => document.activeElement === document.body), true, 'Tab left the browser focus where it was');
     assert.equal(await page.evaluate(() => window.scrollY), 0);
+  });
+});
+
+test('the keyboard alone plays in the page: an arrow shows the ring, Enter presses what it is on', async () => {
+  await h.withPage(site.browser, site.server, 'tablet', async (page) => {
+    await h.openGame(page, site.server, 'seed=7');
+    await h.settled(page, 'the main menu', (tree) => h.shownText(tree, 'Easy'));
+    await page.keyboard.press('ArrowDown'); // the ring on the first button, "Easy"
+    await page.keyboard.press('Enter');
+    await h.settled(page, 'the easy menu', (tree) => h.shownText(tree, '6 Tiles Easy'));
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Space');
+    await h.boardReady(page);
   });
 });
