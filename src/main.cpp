@@ -44,7 +44,7 @@ void installBackKey(platform::App& app) {
   auto* backKey = app.modules().find<BackKey>();
   if (!backKey) backKey = &app.modules().emplace<BackKey>();
   backKey->listening = app.keys().listen([&app](const platform::KeyEvent& key) {
-    if (key.keyName == "volumeUp" || key.keyName == "volumeDown") return false;
+    if (key.keyName == "volumeup" || key.keyName == "volumedown") return false;
     if (key.keyName == "back" && key.phase == platform::KeyPhase::down) {
       app.system().showAlert("EXIT", "ARE YOU SURE?", {"NO", "YES"}, [&app](int button) {
         if (button == 2) app.system().requestExit();

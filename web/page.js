@@ -796,6 +796,67 @@
     wake();
   }
 
+  // Every key by the name the desktop gives it: one lowercase word, so a key means the same in a
+  // script or a recording wherever it was pressed. Letters follow the keyboard's layout, as the
+  // desktop's do; digits and punctuation are read from the key's place when Shift changed them.
+  var keyWords = {
+    ArrowUp: 'up', ArrowDown: 'down', ArrowLeft: 'left', ArrowRight: 'right', ' ': 'space',
+    Escape: 'back', Backspace: 'back', BrowserBack: 'back', Control: 'ctrl', AltGraph: 'alt',
+    Meta: 'meta', OS: 'meta', ContextMenu: 'application', AudioVolumeUp: 'volumeup',
+    AudioVolumeDown: 'volumedown', AudioVolumeMute: 'mute', MediaPlayPause: 'audioplay',
+    MediaStop: 'audiostop', MediaTrackNext: 'audionext', MediaTrackPrevious: 'audioprev',
+  };
+  var punctuation = {
+    '!': 'exclaim', '"': 'quotedbl', '#': 'hash', $: 'dollar', '%': 'percent', '&': 'ampersand',
+    "'": 'apostrophe', '(': 'leftparen', ')': 'rightparen', '*': 'asterisk', '+': 'plus', ',': 'comma',
+    '-': 'minus', '.': 'period', '/': 'slash', ':': 'colon', ';': 'semicolon', '<': 'less', '=': 'equals',
+    '>': 'greater', '?': 'question', '@': 'at', '[': 'leftbracket', '\\': 'backslash', ']': 'rightbracket',
+    '^': 'caret', _: 'underscore', '`': 'grave', '{': 'leftbrace', '|': 'bar', '}': 'rightbrace', '~': 'tilde',
+  };
+  // Places whose name does not follow from the key: the keypad's keys are named as the keys they
+  // copy, whether or not Num Lock is on.
+  var placeWords = {
+    Minus: 'minus', Equal: 'equals', BracketLeft: 'leftbracket', BracketRight: 'rightbracket',
+    Backslash: 'backslash', IntlBackslash: 'backslash', Semicolon: 'semicolon', Quote: 'apostrophe',
+    Backquote: 'grave', Comma: 'comma', Period: 'period', Slash: 'slash', NumpadAdd: 'plus',
+    NumpadSubtract: 'minus', NumpadMultiply: 'asterisk', NumpadDivide: 'slash', NumpadDecimal: 'period',
+    NumpadEqual: 'equals', NumpadComma: 'comma', NumpadEnter: 'enter',
+  };
+  function keyName(e) {
+    var k = e.key;
+    var place = /^(?:Digit|Numpad)([0-9])$/.exec(e.code || '');
+    if (place) return place[1];
+    if (placeWords[e.code] && (e.shiftKey || /^Numpad/.test(e.code) || !punctuation[k])) return placeWords[e.code];
+    if (/^[A-Za-z0-9]$/.test(k)) return k.toLowerCase();
+    if (punctuation[k]) return punctuation[k];
+    if (keyWords[k]) return keyWords[k];
+    // The rest as the desktop squeezes SDL's names: "PageUp" is pageup, "F5" f5. A dead key, one
+    // the browser cannot tell (Unidentified) or an input method's has no name.
+    if (k === 'Dead' || k === 'Unidentified' || k === 'Process' || !/^[A-Za-z0-9]+$/.test(k)) return null;
+    return k.toLowerCase();
+  }
+
+  // The keys the game acts on, kept from the page: no scrolling, no moving the browser's focus.
+  var gameKeys = new Set(['up', 'down', 'left', 'right', 'tab', 'enter', 'space', 'back']);
+
+  function sendKey(name, down) {
+    var size = lengthBytesUTF8(name) + 1;
+    var p = game._malloc(size);
+    stringToUTF8(name, p, size);
+    game._quilbo_key(p, down ? 1 : 0);
+    game._free(p);
+    wake();
+  }
+
+  function onKey(e, down) {
+    var name = keyName(e);
+    if (!name || name === 'f11') return; // F11 is the browser's full screen, as it is the window's
+    // The browser's own shortcuts (Ctrl+L, Alt+Left...) stay the browser's.
+    if (gameKeys.has(name) && !e.ctrlKey && !e.altKey && !e.metaKey) e.preventDefault();
+    if (e.repeat) return; // a held key is one press, as on the desktop
+    sendKey(name, down);
+  }
+
   function listen() {
     canvas.addEventListener('pointerdown', function (e) {
       sound.start();
@@ -835,17 +896,10 @@
     window.addEventListener('touchend', sound.start, { passive: true });
     window.addEventListener('keydown', function (e) {
       sound.start();
-      if (e.key !== 'Escape' && e.key !== 'Backspace') return;
-      e.preventDefault();
-      if (e.repeat) return;
-      game._quilbo_key(1);
-      wake();
+      onKey(e, true);
     });
     window.addEventListener('keyup', function (e) {
-      if (e.key !== 'Escape' && e.key !== 'Backspace') return;
-      e.preventDefault();
-      game._quilbo_key(0);
-      wake();
+      onKey(e, false);
     });
     // The browser's back is the phone's back key: the state pushed at start is popped, and
     // pushed again so the next back is heard too.
@@ -853,9 +907,8 @@
     window.addEventListener('popstate', function () {
       if (q.state !== 'playing') return;
       history.pushState({ quilbo: true }, '');
-      game._quilbo_key(1);
-      game._quilbo_key(0);
-      wake();
+      sendKey('back', true);
+      sendKey('back', false);
     });
     function resized() {
       game._quilbo_resized();

@@ -177,8 +177,16 @@ ParseResult parseScript(const std::string& file, const std::string& text) {
         }
       }
     } else if (cmd == "key") {
-      if (p.arity(2, 2)) {
-        if (w[2] == "down" || w[2] == "up")
+      const std::string badName = "key: NAME must be lowercase letters and digits, such as back, enter or a: ";
+      if (w.size() > 3 && (w.back() == "down" || w.back() == "up")) {
+        // A name of several words, as SDL's own ("Left Shift") once were.
+        std::string name = w[1];
+        for (std::size_t i = 2; i + 1 < w.size(); ++i) name += " " + w[i];
+        p.error = badName + name;
+      } else if (p.arity(2, 2)) {
+        if (!platform::isKeyName(w[1]))
+          p.error = badName + w[1];
+        else if (w[2] == "down" || w[2] == "up")
           command = Key{w[1], w[2] == "down" ? platform::KeyPhase::down : platform::KeyPhase::up};
         else
           p.error = "key: PHASE must be down or up: " + w[2];

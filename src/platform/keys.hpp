@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/signal.hpp"
@@ -11,8 +12,16 @@ namespace platform {
 enum class KeyPhase { down, up };
 const char* toString(KeyPhase phase);
 
+// Every key's name is one lowercase word of letters and digits, the same from every backend, in
+// scripts and in recordings.
+inline bool isKeyName(std::string_view name) {
+  for (char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  return !name.empty();
+}
+
 struct KeyEvent {
-  std::string keyName;  // "back", "volumeUp", "volumeDown", ...
+  std::string keyName;  // lowercase letters and digits: "back", "enter", "up", "a", "volumeup", ...
   KeyPhase phase = KeyPhase::down;
 };
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <variant>
 
 #include "config.hpp"
 #include "launcher/dump.hpp"
@@ -37,6 +38,7 @@ struct Game {
   std::unique_ptr<platform::Loop> loop;
   std::ostringstream traceText;
   std::unique_ptr<launcher::Trace> trace;
+  platform::Connection keysHeard;
   bool over = false;
 };
 
@@ -68,6 +70,18 @@ int startGame(std::optional<unsigned> seed, bool traced) {
   if (traced) {
     g.trace = std::make_unique<launcher::Trace>(g.traceText);
     g.trace->attach(*g.app);
+    // The keys the game heard, by name, so a page's test can tell its keyboard reached the game.
+    g.keysHeard = g.app->observeInput([&g](const platform::Input& input) {
+      const auto* key = std::get_if<platform::KeyEvent>(&input);
+      if (!key) return;
+      nlohmann::ordered_json r;
+      r["frame"] = g.app->frameNumber();
+      r["t"] = launcher::number(g.app->now());
+      r["kind"] = "key";
+      r["name"] = key->keyName;
+      r["phase"] = platform::toString(key->phase);
+      g.trace->write(std::move(r));
+    });
   }
   // The same offline house advert as the desktop, with its defaults.
   const launcher::RunSettings defaults;
@@ -180,8 +194,9 @@ void quilbo_pointer(int phase, int id, double x, double y) {
   game->host->pointer(phases[phase], id, x, y);
 }
 
-void quilbo_key(int down) {
-  if (game) game->host->back(down != 0);
+// A key by its name (one lowercase word, as the desktop names it); down 1 or up 0.
+void quilbo_key(const char* name, int down) {
+  if (game && name) game->host->key(name, down != 0);
 }
 
 void quilbo_resized() {

@@ -44,7 +44,7 @@ TEST_F(EngineTest, OneIterationRunsInputTimersThenThePerFramePhase) {
   app.frameCalls().after(1.0 / 30, [&] { order.emplace_back("frame call"); });
   const Connection frame =
       app.frameListeners().add([&](double t) { order.push_back("frame listener " + std::to_string(t == app.now())); });
-  runner.key("volumeDown", KeyPhase::down);
+  runner.key("volumedown", KeyPhase::down);
   runner.touch(TouchPhase::began, 300, 512);
   runner.step();
   EXPECT_EQ(order, (std::vector<std::string>{"key", "touch", "timer", "tween", "frame call", "frame listener 1"}));
@@ -69,10 +69,10 @@ TEST_F(EngineTest, InputQueuedDuringAFrameWaitsForTheNext) {
   std::vector<int> frames;
   const Connection key = app.keys().listen([&](const KeyEvent& e) {
     frames.push_back(app.frameNumber());
-    if (e.phase == KeyPhase::down) runner.key("volumeUp", KeyPhase::up);
+    if (e.phase == KeyPhase::down) runner.key("volumeup", KeyPhase::up);
     return true;
   });
-  runner.key("volumeUp", KeyPhase::down);
+  runner.key("volumeup", KeyPhase::down);
   runner.step(3);
   EXPECT_EQ(frames, (std::vector<int>{1, 2}));
 }
@@ -150,10 +150,10 @@ TEST_F(EngineTest, TheBackKeyLeavesUnlessHandledAndClosesAnAlertFirst) {
       {"unhandled back leaves", false, false, "back", KeyPhase::down, true, true, false},
       {"handled back stays", false, true, "back", KeyPhase::down, true, false, false},
       {"back up does nothing", false, false, "back", KeyPhase::up, true, false, false},
-      {"other keys never leave", false, false, "volumeUp", KeyPhase::down, true, false, false},
+      {"other keys never leave", false, false, "volumeup", KeyPhase::down, true, false, false},
       {"back closes the alert and nothing else", true, false, "back", KeyPhase::down, false, false, false},
       {"back up while the alert is up is swallowed", true, false, "back", KeyPhase::up, false, false, true},
-      {"other keys still reach listeners", true, true, "volumeUp", KeyPhase::down, true, false, true},
+      {"other keys still reach listeners", true, true, "volumeup", KeyPhase::down, true, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -77,13 +77,13 @@ TEST_F(EngineTest, InputIsDeliveredInTheNextFrameWithItsTime) {
   });
   runner.step(2);
   runner.tap(300, 512, 3);
-  runner.key("volumeUp", KeyPhase::down);
+  runner.key("volumeup", KeyPhase::down);
   runner.touch(TouchPhase::began, 0, 0);  // over nothing
   EXPECT_TRUE(touches.empty());
   EXPECT_TRUE(keys.empty());
   runner.step();
   EXPECT_EQ(touches, (std::vector<std::string>{"began 3 3", "ended 3 3"}));
-  EXPECT_EQ(keys, std::vector<std::string>{"volumeUp down"});
+  EXPECT_EQ(keys, std::vector<std::string>{"volumeup down"});
 }
 
 TEST_F(EngineTest, TheAfterFrameHookSeesEveryFrame) {

@@ -20,8 +20,8 @@ TEST(Keys, DeliveryStopsAtTheFirstListenerThatHandlesTheKey) {
     return false;
   });
   EXPECT_TRUE(keys.deliver({"back", KeyPhase::down}));
-  EXPECT_FALSE(keys.deliver({"volumeUp", KeyPhase::up}));
-  EXPECT_EQ(heard, (std::vector<std::string>{"a back down", "a volumeUp up", "b volumeUp"}));
+  EXPECT_FALSE(keys.deliver({"volumeup", KeyPhase::up}));
+  EXPECT_EQ(heard, (std::vector<std::string>{"a back down", "a volumeup up", "b volumeup"}));
 }
 
 TEST(Keys, NoListenersLeaveTheKeyToTheSystem) {

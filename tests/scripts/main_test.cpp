@@ -177,10 +177,10 @@ TEST(BackKeyTest, VolumeKeysGoToTheSystemEveryOtherKeyIsHandled) {
     KeyPhase phase;
     bool handled;
   };
-  const Case cases[] = {{"volumeUp", KeyPhase::down, false},
-                        {"volumeUp", KeyPhase::up, false},
-                        {"volumeDown", KeyPhase::down, false},
-                        {"volumeDown", KeyPhase::up, false},
+  const Case cases[] = {{"volumeup", KeyPhase::down, false},
+                        {"volumeup", KeyPhase::up, false},
+                        {"volumedown", KeyPhase::down, false},
+                        {"volumedown", KeyPhase::up, false},
                         {"back", KeyPhase::up, true},
                         {"menu", KeyPhase::down, true},
                         {"a", KeyPhase::up, true}};

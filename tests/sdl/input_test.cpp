@@ -4,6 +4,15 @@
 
 #include <SDL.h>
 
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "launcher/recorder.hpp"
+#include "launcher/script.hpp"
+
 namespace {
 
 using platform::Input;
@@ -125,8 +134,49 @@ TEST(InputMapper, KeysByTheNamesTheGameKnows) {
     SDL_Keycode sym;
     const char* name;
   };
-  const Case cases[] = {{SDLK_ESCAPE, "back"},       {SDLK_BACKSPACE, "back"},        {SDLK_AC_BACK, "back"},
-                        {SDLK_VOLUMEUP, "volumeUp"}, {SDLK_VOLUMEDOWN, "volumeDown"}, {SDLK_SPACE, "Space"}};
+  const Case cases[] = {
+      {SDLK_ESCAPE, "back"},
+      {SDLK_BACKSPACE, "back"},
+      {SDLK_AC_BACK, "back"},
+      {SDLK_UP, "up"},
+      {SDLK_DOWN, "down"},
+      {SDLK_LEFT, "left"},
+      {SDLK_RIGHT, "right"},
+      {SDLK_RETURN, "enter"},
+      {SDLK_KP_ENTER, "enter"},
+      {SDLK_SPACE, "space"},
+      {SDLK_TAB, "tab"},
+      {SDLK_LSHIFT, "shift"},
+      {SDLK_RSHIFT, "shift"},
+      {SDLK_LCTRL, "ctrl"},
+      {SDLK_RALT, "alt"},
+      {SDLK_a, "a"},
+      {SDLK_z, "z"},
+      {SDLK_7, "7"},
+      {SDLK_KP_7, "7"},
+      {SDLK_F1, "f1"},
+      {SDLK_F12, "f12"},
+      {SDLK_PAGEUP, "pageup"},
+      {SDLK_CAPSLOCK, "capslock"},
+      {SDLK_DELETE, "delete"},
+      {SDLK_HOME, "home"},
+      {SDLK_MINUS, "minus"},
+      {SDLK_EQUALS, "equals"},
+      {SDLK_COMMA, "comma"},
+      {SDLK_PERIOD, "period"},
+      {SDLK_SLASH, "slash"},
+      {SDLK_BACKSLASH, "backslash"},
+      {SDLK_SEMICOLON, "semicolon"},
+      {SDLK_QUOTE, "apostrophe"},
+      {SDLK_BACKQUOTE, "grave"},
+      {SDLK_LEFTBRACKET, "leftbracket"},
+      {SDLK_RIGHTBRACKET, "rightbracket"},
+      {SDLK_KP_DIVIDE, "slash"},
+      {SDLK_EXCLAIM, "exclaim"},
+      {SDLK_VOLUMEUP, "volumeup"},
+      {SDLK_VOLUMEDOWN, "volumedown"},
+      {SDLK_AC_SEARCH, "acsearch"},
+  };
   for (const Case& c : cases) {
     InputMapper m = mapper();
     for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
@@ -136,6 +186,137 @@ TEST(InputMapper, KeysByTheNamesTheGameKnows) {
       EXPECT_EQ(k.keyName, c.name);
       EXPECT_EQ(k.phase, type == SDL_KEYDOWN ? KeyPhase::down : KeyPhase::up);
     }
+  }
+  // Nothing a script could say: a letter of another alphabet, a keypad key SDL names in symbols.
+  for (SDL_Keycode sym : {SDL_Keycode{0xE9}, SDL_Keycode{SDLK_KP_DBLAMPERSAND}, SDL_Keycode{SDLK_KP_PLUSMINUS},
+                          SDL_Keycode{SDLK_UNKNOWN}}) {
+    InputMapper m = mapper();
+    EXPECT_TRUE(m.map(key(SDL_KEYDOWN, sym)).inputs.empty()) << SDL_GetKeyName(sym);
+  }
+}
+
+bool isOneWord(const std::string& name) {
+  if (name.empty()) return false;
+  for (char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  return true;
+}
+
+// Every key the window can give, in SDL's own layout (the dummy driver's): each scancode's key,
+// and the printable keys other layouts put where no scancode here does.
+std::vector<SDL_Keycode> everyKey() {
+  std::set<SDL_Keycode> keys;
+  for (int s = 0; s < SDL_NUM_SCANCODES; ++s) {
+    SDL_Keycode sym = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(s));
+    if (sym != SDLK_UNKNOWN) keys.insert(sym);
+  }
+  for (SDL_Keycode c = ' '; c <= '~'; ++c)
+    if (c < 'A' || c > 'Z') keys.insert(c);  // SDL's letter keys are lowercase in every layout
+  return {keys.begin(), keys.end()};
+}
+
+// Each key has one lowercase word of a name, shared only by keys that do the same, and a
+// recording of it reads back as the same key: no "Left Shift" that a replay cannot parse.
+TEST(InputMapper, EveryKeyHasOneWordAndARecordingOfItReplays) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  const std::vector<SDL_Keycode> keys = everyKey();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  ASSERT_GT(keys.size(), 200u) << "SDL gave no layout";
+
+  std::ostringstream recording;
+  launcher::Recorder recorder(recording, platform::DeviceProfile{}, 1);
+  std::vector<KeyEvent> recorded;
+  std::map<std::string, std::set<SDL_Keycode>> byName;
+  std::set<std::string> dropped;
+  int frame = 1;
+  for (SDL_Keycode sym : keys) {
+    InputMapper m = mapper();
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      auto r = m.map(key(type, sym));
+      if (r.inputs.empty()) {
+        dropped.insert(SDL_GetKeyName(sym));
+        continue;
+      }
+      ASSERT_EQ(r.inputs.size(), 1u);
+      const auto& k = std::get<KeyEvent>(r.inputs[0]);
+      EXPECT_TRUE(isOneWord(k.keyName)) << SDL_GetKeyName(sym) << " is \"" << k.keyName << '"';
+      byName[k.keyName].insert(sym);
+      recorder.input(k, frame++);
+      recorded.push_back(k);
+    }
+  }
+  recorder.finish();
+  EXPECT_EQ(dropped, (std::set<std::string>{"F11", "Keypad &&", "Keypad ||", "Keypad +/-", "Clear / Again"}))
+      << "F11 is the window's; the others have no name a script could say";
+
+  auto parsed = launcher::parseScript("recorded.txt", recording.str());
+  ASSERT_TRUE(parsed.script) << parsed.error;
+  std::vector<KeyEvent> replayed;
+  for (const launcher::Step& step : parsed.script->steps)
+    if (const auto* k = std::get_if<launcher::Key>(&step.command)) replayed.push_back({k->name, k->phase});
+  ASSERT_EQ(replayed.size(), recorded.size());
+  for (std::size_t i = 0; i < recorded.size(); ++i) {
+    EXPECT_EQ(replayed[i].keyName, recorded[i].keyName);
+    EXPECT_EQ(replayed[i].phase, recorded[i].phase) << recorded[i].keyName;
+  }
+
+  // The names keys share, each for keys that do the same.
+  const std::map<std::string, std::set<SDL_Keycode>> shared = {
+      {"back", {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_AC_BACK, SDLK_KP_BACKSPACE}},
+      {"enter", {SDLK_RETURN, SDLK_RETURN2, SDLK_KP_ENTER}},
+      {"tab", {SDLK_TAB, SDLK_KP_TAB}},
+      {"space", {SDLK_SPACE, SDLK_KP_SPACE}},
+      {"shift", {SDLK_LSHIFT, SDLK_RSHIFT}},
+      {"ctrl", {SDLK_LCTRL, SDLK_RCTRL}},
+      {"alt", {SDLK_LALT, SDLK_RALT}},
+      {"meta", {SDLK_LGUI, SDLK_RGUI}},
+      {"0", {SDLK_0, SDLK_KP_0}},
+      {"1", {SDLK_1, SDLK_KP_1}},
+      {"2", {SDLK_2, SDLK_KP_2}},
+      {"3", {SDLK_3, SDLK_KP_3}},
+      {"4", {SDLK_4, SDLK_KP_4}},
+      {"5", {SDLK_5, SDLK_KP_5}},
+      {"6", {SDLK_6, SDLK_KP_6}},
+      {"7", {SDLK_7, SDLK_KP_7}},
+      {"8", {SDLK_8, SDLK_KP_8}},
+      {"9", {SDLK_9, SDLK_KP_9}},
+      {"a", {SDLK_a, SDLK_KP_A}},
+      {"b", {SDLK_b, SDLK_KP_B}},
+      {"c", {SDLK_c, SDLK_KP_C}},
+      {"d", {SDLK_d, SDLK_KP_D}},
+      {"e", {SDLK_e, SDLK_KP_E}},
+      {"f", {SDLK_f, SDLK_KP_F}},
+      {"slash", {SDLK_SLASH, SDLK_KP_DIVIDE}},
+      {"asterisk", {SDLK_ASTERISK, SDLK_KP_MULTIPLY}},
+      {"minus", {SDLK_MINUS, SDLK_KP_MINUS}},
+      {"plus", {SDLK_PLUS, SDLK_KP_PLUS}},
+      {"period", {SDLK_PERIOD, SDLK_KP_PERIOD}},
+      {"comma", {SDLK_COMMA, SDLK_KP_COMMA}},
+      {"equals", {SDLK_EQUALS, SDLK_KP_EQUALS, SDLK_KP_EQUALSAS400}},
+      {"leftparen", {SDLK_LEFTPAREN, SDLK_KP_LEFTPAREN}},
+      {"rightparen", {SDLK_RIGHTPAREN, SDLK_KP_RIGHTPAREN}},
+      {"leftbrace", {SDLK_KP_LEFTBRACE, '{'}},
+      {"rightbrace", {SDLK_KP_RIGHTBRACE, '}'}},
+      {"percent", {SDLK_PERCENT, SDLK_KP_PERCENT}},
+      {"caret", {SDLK_CARET, SDLK_KP_POWER}},
+      {"less", {SDLK_LESS, SDLK_KP_LESS}},
+      {"greater", {SDLK_GREATER, SDLK_KP_GREATER}},
+      {"ampersand", {SDLK_AMPERSAND, SDLK_KP_AMPERSAND}},
+      {"bar", {SDLK_KP_VERTICALBAR, '|'}},
+      {"colon", {SDLK_COLON, SDLK_KP_COLON}},
+      {"hash", {SDLK_HASH, SDLK_KP_HASH}},
+      {"at", {SDLK_AT, SDLK_KP_AT}},
+      {"exclaim", {SDLK_EXCLAIM, SDLK_KP_EXCLAM}},
+      {"clear", {SDLK_CLEAR, SDLK_KP_CLEAR}},
+  };
+  for (const auto& [name, syms] : byName) {
+    if (syms.size() == 1) continue;
+    auto it = shared.find(name);
+    if (it == shared.end()) {
+      ADD_FAILURE() << "keys that do different things share the name " << name;
+      continue;
+    }
+    EXPECT_EQ(syms, it->second) << name;
   }
 }
 

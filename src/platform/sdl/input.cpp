@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <cctype>
 #include <string>
+#include <utility>
 
 namespace platform::sdl {
 
@@ -10,23 +12,87 @@ namespace {
 
 constexpr int mouseTouchId = 1;
 
-// Keys by the names the game's key listeners know; the rest by SDL's own name.
-const char* keyName(SDL_Keycode key) {
-  switch (key) {
-    case SDLK_ESCAPE:
-    case SDLK_BACKSPACE:
-    case SDLK_AC_BACK:
-      return "back";
-    case SDLK_VOLUMEUP:
-      return "volumeUp";
-    case SDLK_VOLUMEDOWN:
-      return "volumeDown";
-    default:
-      return SDL_GetKeyName(key);
+// The printable ASCII keys that are neither letters nor digits, each by a word.
+constexpr std::pair<char, const char*> punctuation[] = {
+    {' ', "space"},        {'!', "exclaim"},    {'"', "quotedbl"},    {'#', "hash"},        {'$', "dollar"},
+    {'%', "percent"},      {'&', "ampersand"},  {'\'', "apostrophe"}, {'(', "leftparen"},   {')', "rightparen"},
+    {'*', "asterisk"},     {'+', "plus"},       {',', "comma"},       {'-', "minus"},       {'.', "period"},
+    {'/', "slash"},        {':', "colon"},      {';', "semicolon"},   {'<', "less"},        {'=', "equals"},
+    {'>', "greater"},      {'?', "question"},   {'@', "at"},          {'[', "leftbracket"}, {'\\', "backslash"},
+    {']', "rightbracket"}, {'^', "caret"},      {'_', "underscore"},  {'`', "grave"},       {'{', "leftbrace"},
+    {'|', "bar"},          {'}', "rightbrace"}, {'~', "tilde"},
+};
+
+// A character key by its name: letters and digits as themselves, punctuation as a word.
+std::string characterName(char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return std::string(1, c);
+  if (c >= 'A' && c <= 'Z') return std::string(1, static_cast<char>(c - 'A' + 'a'));
+  for (const auto& [key, word] : punctuation)
+    if (key == c) return word;
+  return "";
+}
+
+// SDL's own name squeezed to lowercase letters and digits ("AC Search" is "acsearch"); none when
+// it holds anything else, such as "Keypad &&" or a letter of another alphabet.
+std::string squeezed(const std::string& sdlName) {
+  std::string out;
+  for (char c : sdlName) {
+    if (c == ' ') continue;
+    if (static_cast<unsigned char>(c) > 127 || !std::isalnum(static_cast<unsigned char>(c))) return "";
+    out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
+  return out;
 }
 
 }  // namespace
+
+std::string keyName(std::int32_t sym) {
+  switch (sym) {
+    case SDLK_ESCAPE:
+    case SDLK_BACKSPACE:
+    case SDLK_AC_BACK:
+    case SDLK_KP_BACKSPACE:
+      return "back";
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+    case SDLK_KP_ENTER:
+      return "enter";
+    case SDLK_TAB:
+    case SDLK_KP_TAB:
+      return "tab";
+    case SDLK_KP_SPACE:
+      return "space";
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+      return "shift";
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+      return "ctrl";
+    case SDLK_LALT:
+    case SDLK_RALT:
+      return "alt";
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+      return "meta";
+    case SDLK_DELETE:
+      return "delete";
+    case SDLK_NUMLOCKCLEAR:
+      return "numlock";
+    case SDLK_KP_EQUALSAS400:
+      return "equals";
+    default:
+      break;
+  }
+  if (sym > 0 && sym < 128) return characterName(static_cast<char>(sym));
+  std::string sdlName = SDL_GetKeyName(sym);
+  // Keypad keys are named as the keys they copy: keypad 7 is "7", keypad / is "slash".
+  const std::string keypad = "Keypad ";
+  if (sdlName.rfind(keypad, 0) == 0) {
+    std::string rest = sdlName.substr(keypad.size());
+    return rest.size() == 1 ? characterName(rest[0]) : squeezed(rest);
+  }
+  return squeezed(sdlName);
+}
 
 Point InputMapper::fromWindow(double x, double y) const {
   return box_.toContent(x * pixelsPerPoint_, y * pixelsPerPoint_);
@@ -117,7 +183,7 @@ InputMapper::Result InputMapper::map(const SDL_Event& event) {
         break;
       }
       std::string name = keyName(key);
-      if (name.empty()) break;
+      if (name.empty()) break;  // no name a script could say
       result.inputs.emplace_back(KeyEvent{name, event.type == SDL_KEYDOWN ? KeyPhase::down : KeyPhase::up});
       break;
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/app.hpp"
@@ -11,9 +12,14 @@ union SDL_Event;
 
 namespace platform::sdl {
 
+// A key's name as the game, scripts and recordings know it, from its SDL keycode: lowercase
+// letters and digits only, one name for keys that do the same (either shift, Return and the
+// keypad's Enter, a keypad digit and the digit); empty for a key with no sensible name.
+std::string keyName(std::int32_t sym);
+
 // Turns SDL's events into the engine's input: the mouse's left button is touch 1, each finger on
-// a touch screen a touch from 2 up, all in content units; the back, volume and other keys by
-// name. Mouse events SDL makes up from fingers are dropped, or a tap would press twice.
+// a touch screen a touch from 2 up, all in content units; every key by its
+// name (keyName). Mouse events SDL makes up from fingers are dropped, or a tap would press twice.
 class InputMapper {
  public:
   // What the window itself must do about an event.

@@ -79,6 +79,10 @@ void Host::pointer(TouchPhase phase, int id, double x, double y) {
   pending_.emplace_back(TouchInput{phase, id, p.x, p.y});
 }
 
-void Host::back(bool down) { pending_.emplace_back(KeyEvent{"back", down ? KeyPhase::down : KeyPhase::up}); }
+void Host::key(const std::string& name, bool down) {
+  // The page names keys as the desktop does; anything else would make a recording that cannot replay.
+  if (!isKeyName(name)) return;
+  pending_.emplace_back(KeyEvent{name, down ? KeyPhase::down : KeyPhase::up});
+}
 
 }  // namespace platform::web

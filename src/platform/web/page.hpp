@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <optional>
+#include <string>
 
 #include "platform/app.hpp"
 #include "platform/backend.hpp"
@@ -51,9 +52,10 @@ class Host final : public platform::Host {
   // Whether the last pass painted: the page then keeps to animation frames.
   bool takePresented();
 
-  // From the page: a pointer at canvas device pixels, the back key, a resize, going out of sight.
+  // From the page: a pointer at canvas device pixels, a key by its name, a resize, going out of
+  // sight. A name that is not one lowercase word is dropped.
   void pointer(TouchPhase phase, int id, double x, double y);
-  void back(bool down);
+  void key(const std::string& name, bool down);
   void resized() { resized_ = true; }
   void visible(bool shown) { visible_ = shown; }
   void repaint() { repaint_ = true; }

@@ -95,17 +95,25 @@ class WebHost : public WebPage {
 
 TEST_F(WebHost, InputIsDeliveredAtTheNextFrameInContentUnits) {
   host.pointer(platform::TouchPhase::began, 7, 600, 1024);
-  host.back(true);
+  host.key("back", true);
+  host.key("Left Shift", true);  // not a name a recording could replay
+  host.key("", true);
+  host.key("up", false);
   loop.iterate();
   EXPECT_TRUE(delivered.empty()) << "no frame was due yet";
   fakePage().now = 40;
   loop.iterate();
-  ASSERT_EQ(delivered.size(), 2u);
+  ASSERT_EQ(delivered.size(), 3u);
   const auto& touch = std::get<platform::TouchInput>(delivered[0]);
   EXPECT_EQ(touch.id, 7);
   EXPECT_DOUBLE_EQ(touch.x, 300);
   EXPECT_DOUBLE_EQ(touch.y, 512);
-  EXPECT_EQ(std::get<platform::KeyEvent>(delivered[1]).keyName, "back");
+  const auto& back = std::get<platform::KeyEvent>(delivered[1]);
+  EXPECT_EQ(back.keyName, "back");
+  EXPECT_EQ(back.phase, platform::KeyPhase::down);
+  const auto& up = std::get<platform::KeyEvent>(delivered[2]);
+  EXPECT_EQ(up.keyName, "up");
+  EXPECT_EQ(up.phase, platform::KeyPhase::up);
 }
 
 TEST_F(WebHost, PaintsOnlyWhatChangedOrWhenTheCanvasWasResized) {
