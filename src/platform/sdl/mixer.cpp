@@ -58,6 +58,10 @@ struct MixerAudio::Impl {
       Mix_AllocateChannels(mixerChannels);
     } else {
       reporter.once("audio", std::string("no audio device, the game runs silent: ") + SDL_GetError());
+      // Kept open, SDL's audio would go on looking for a device on a thread of its own, waking
+      // ten times a second for the whole run.
+      if (subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      subsystem = false;
     }
   }
 
