@@ -381,7 +381,7 @@ void titleWakeUp(benchmark::State& state) {
   };
   auto& scenes = app.scenes();
   for (int i = 0; i < 3000 && !(scenes.currentScene() == "mainScreen" && scenes.currentOverlay() == "mainMenu" &&
-                                 !scenes.transitioning() && !app.nextActivity());
+                                !scenes.transitioning() && !app.nextActivity());
        ++i)
     wake();
   // Past anything that still moves there (a button's press, the title coming in).
