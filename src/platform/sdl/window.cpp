@@ -40,6 +40,7 @@ class WindowBackend : public platform::Backend {
     return calendarSeconds_ ? *calendarSeconds_ : static_cast<long long>(std::time(nullptr));
   }
   void collect(const Stage& stage) override { renderer_.collect(drawList(stage, renderer_.letterbox())); }
+  bool prepareNext() { return audio_.prepareNext(); }
   Renderer& renderer() { return renderer_; }
 
  private:
@@ -242,6 +243,11 @@ class WindowHost final : public platform::Host {
   void sleepUntil(double ms) override {
     constexpr double lookEveryMs = 10;
     if (fit_.looking()) ms = std::min(ms, realMs() + lookEveryMs);
+    // What the backend left for later (the audio device, sounds to decode) is done while the
+    // loop would wait anyway, a piece at a time, so that the first picture waits for none of it.
+    constexpr double pieceMs = 5;
+    while (ms - realMs() > pieceMs && backend_.prepareNext()) {
+    }
     const double wait = ms - realMs();
     if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(std::ceil(wait), 1e9)));
   }
