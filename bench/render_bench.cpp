@@ -20,6 +20,7 @@
 #include "main.hpp"
 #include "platform/ads.hpp"
 #include "platform/drawlist.hpp"
+#include "platform/loop.hpp"
 #include "platform/scenes.hpp"
 #include "platform/sdl/fonts.hpp"
 #include "platform/sdl/measurer.hpp"
@@ -36,6 +37,7 @@ namespace qb = quilbo::bench;
 // An off-screen software renderer of one output size, drawing with the window's code.
 class Canvas {
  public:
+  platform::sdl::Renderer& drawing() { return *drawing_; }
   Canvas(int width, int height, platform::sdl::Fonts& fonts, platform::sdl::Reporter& reporter)
       : surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)),
         renderer_(surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr) {
@@ -328,6 +330,70 @@ void screenshotHalves(benchmark::State& state) {
   std::filesystem::remove(path, error);
 }
 BENCHMARK(screenshotHalves)->ArgName("png")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One wake-up of the window at rest on the title screen: the frames slept through since the
+// last (half a second of them, the start-up's collect at their end, which gathers what the
+// picture uses against the renderer's caches) and the picture checked for a change. As the
+// window runs it, with a clock that jumps to each wake-up.
+void titleWakeUp(benchmark::State& state) {
+  // The window's collect: what the stage shows, against the renderer's caches.
+  class WindowLike : public platform::headless::Backend {
+   public:
+    using platform::headless::Backend::Backend;
+    platform::sdl::Renderer* drawing = nullptr;
+    void collect(const platform::Stage& stage) override {
+      if (drawing) drawing->collect(platform::drawList(stage, drawing->letterbox()));
+    }
+  };
+  class SleepingHost : public platform::Host {
+   public:
+    explicit SleepingHost(platform::sdl::Renderer& drawing) : drawing_(drawing) {}
+    double now = 0;
+    void poll(platform::Loop&) override {}
+    double realMs() override { return now; }
+    void sleepUntil(double ms) override { now = std::max(now, ms); }
+    std::optional<platform::Letterbox> output() override { return drawing_.letterbox(); }
+    void present(const platform::DrawList& list) override { drawing_.paintChanges(list); }
+    bool stopRequested() const override { return false; }
+
+   private:
+    platform::sdl::Renderer& drawing_;
+  };
+  platform::sdl::Reporter reporter;
+  platform::sdl::Fonts fonts(QUILBO_ASSET_DIR, reporter);
+  platform::sdl::TtfTextMeasurer measurer(fonts);
+  Canvas canvas(600, 1024, fonts, reporter);
+  if (!canvas.ok()) {
+    state.SkipWithError("no software renderer");
+    return;
+  }
+  WindowLike backend({.assetDir = QUILBO_ASSET_DIR, .calendarSeconds = 1700000000, .measurer = &measurer});
+  backend.drawing = &canvas.drawing();
+  platform::App app(backend, platform::DeviceProfile{});
+  app.console().setQuiet(true);
+  app.ads().setMode(platform::AdMode::off);
+  quilbo::startup(app);
+  SleepingHost host(canvas.drawing());
+  platform::Loop loop(app, host, {.sleepsWhenQuiet = true});
+  auto wake = [&] {
+    host.sleepUntil(loop.wakeAt());
+    loop.iterate();
+  };
+  auto& scenes = app.scenes();
+  for (int i = 0; i < 3000 && !(scenes.currentScene() == "mainScreen" && scenes.currentOverlay() == "mainMenu" &&
+                                !scenes.transitioning() && !app.nextActivity());
+       ++i)
+    wake();
+  // Past anything that still moves there (a button's press, the title coming in).
+  for (int i = 0; i < 300; ++i) wake();
+  const int before = app.frameNumber();
+  const double startedAt = host.now;
+  for (auto _ : state) wake();
+  const double seconds = (host.now - startedAt) / 1000;
+  state.counters["frames"] = benchmark::Counter(app.frameNumber() - before, benchmark::Counter::kAvgIterations);
+  state.counters["per_second"] = benchmark::Counter(static_cast<double>(state.iterations()) / std::max(seconds, 1e-9));
+}
+BENCHMARK(titleWakeUp)->Unit(benchmark::kMicrosecond);
 
 // The screenshot size, the default window on a 1024-pixel desktop, a landscape full screen.
 void sizes(benchmark::internal::Benchmark* b) {

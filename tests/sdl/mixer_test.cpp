@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -91,6 +92,42 @@ TEST_F(Sounds, PlaysWholeSoundsOnMixerChannelsAndTheStreamAsMusic) {
   EXPECT_TRUE(reports.empty());
 }
 
+// Loading reads a WAV file's header and opens no device, so start-up waits for neither; what is
+// left is done a piece at a time when there is time, or at the latest by the sound's first play.
+TEST_F(Sounds, LoadingLeavesTheDeviceAndTheSamplesForLaterButNotPastTheFirstPlay) {
+  writeWav("quarter.wav", 22050, 5512);
+  struct Case {
+    const char* how;
+    int preparations;  // pieces done before the plays
+  };
+  for (const Case& c : {Case{"played at once", 0}, Case{"device opened first", 1}, Case{"all prepared", 5}}) {
+    SCOPED_TRACE(c.how);
+    reports.clear();
+    MixerAudio audio(dir(), sink());
+    std::optional<double> whole = audio.load(1, "half.wav", false);
+    std::optional<double> stream = audio.load(2, "quarter.wav", true);
+    EXPECT_FALSE(audio.load(3, "missing.wav", false));
+    // A file that is not there is named as it is loaded, as before.
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("missing.wav"), std::string::npos) << reports[0];
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "no device asked for yet";
+    ASSERT_TRUE(whole && stream);
+    EXPECT_DOUBLE_EQ(*whole, 500);
+    EXPECT_NEAR(*stream, 250, 0.1);
+
+    std::vector<bool> left;
+    for (int i = 0; i < c.preparations; ++i) left.push_back(audio.prepareNext());
+    if (c.preparations == 5) {
+      EXPECT_EQ(left, (std::vector<bool>{true, true, false, false, false}));
+    }
+    audio.play(2, 1, 0, 0);
+    EXPECT_TRUE(Mix_Playing(0));
+    audio.play(1, 2, 0, 0);
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_EQ(reports.size(), 1u);
+  }
+}
+
 TEST_F(Sounds, ChannelsOutOfRangeAndMissingFilesAreReportedOnceAndPlayNothing) {
   MixerAudio audio(dir(), sink());
   ASSERT_TRUE(audio.load(1, "half.wav", false));
@@ -127,6 +164,7 @@ TEST_F(Sounds, WithoutAnAudioDeviceItIsSilentButKeepsTheLengths) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   {
     MixerAudio audio(dir(), sink());
+    EXPECT_FALSE(audio.prepareNext()) << "nothing to prepare without a device";
     EXPECT_TRUE(audio.silent());
     std::optional<double> length = audio.load(1, "half.wav", false);
     ASSERT_TRUE(length);

@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -40,26 +41,20 @@ void quietAlsa() {
 struct MixerAudio::Impl {
   struct Sound {
     std::string path;
+    bool stream = false;
+    bool attempted = false;  // decoded ahead of its first play, or tried to be
     Mix_Chunk* chunk = nullptr;
     Mix_Music* music = nullptr;
   };
   std::string assetDir;
   Reporter reporter;
+  bool tried = false;  // whether the device was asked for
   bool open = false;
   bool subsystem = false;
   std::map<int, Sound> sounds;
   std::map<std::string, Mix_Music*> music;  // each stream is opened once, whatever plays it
 
-  Impl(std::string dir, Reporter::Sink sink) : assetDir(std::move(dir)), reporter(std::move(sink)) {
-    quietAlsa();
-    subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (subsystem && Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
-      open = true;
-      Mix_AllocateChannels(mixerChannels);
-    } else {
-      reporter.once("audio", std::string("no audio device, the game runs silent: ") + SDL_GetError());
-    }
-  }
+  Impl(std::string dir, Reporter::Sink sink) : assetDir(std::move(dir)), reporter(std::move(sink)) {}
 
   ~Impl() {
     if (open) {
@@ -73,6 +68,25 @@ struct MixerAudio::Impl {
     if (subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
+  // The device is asked for once, when first needed or when there is time.
+  bool ensureOpen() {
+    if (tried) return open;
+    tried = true;
+    quietAlsa();
+    subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (subsystem && Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
+      open = true;
+      Mix_AllocateChannels(mixerChannels);
+    } else {
+      reporter.once("audio", std::string("no audio device, the game runs silent: ") + SDL_GetError());
+      // Kept open, SDL's audio would go on looking for a device on a thread of its own, waking
+      // ten times a second for the whole run.
+      if (subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      subsystem = false;
+    }
+    return open;
+  }
+
   double chunkLengthMs(const Mix_Chunk& chunk) const {
     int frequency = 0;
     Uint16 format = 0;
@@ -83,11 +97,33 @@ struct MixerAudio::Impl {
   }
 
   Mix_Chunk* chunkOf(Sound& sound) {
-    if (!sound.chunk) {
+    if (!sound.chunk && ensureOpen()) {
       sound.chunk = Mix_LoadWAV(sound.path.c_str());
       if (!sound.chunk) reporter.once("sound:" + sound.path, "cannot load sound " + sound.path + ": " + Mix_GetError());
     }
     return sound.chunk;
+  }
+
+  Mix_Music* musicOf(Sound& sound) {
+    if (!sound.music && ensureOpen()) {
+      auto it = music.find(sound.path);
+      sound.music = it != music.end() ? it->second : Mix_LoadMUS(sound.path.c_str());
+      if (!sound.music) {
+        reporter.once("sound:" + sound.path, "cannot load music " + sound.path + ": " + Mix_GetError());
+      } else {
+        music[sound.path] = sound.music;
+      }
+    }
+    return sound.music;
+  }
+
+  // What a sound needs before it can play: its whole samples, or its stream opened.
+  bool ready(const Sound& sound) const { return sound.stream ? sound.music != nullptr : sound.chunk != nullptr; }
+
+  void keep(int soundId, const Sound& sound) {
+    auto old = sounds.find(soundId);
+    if (old != sounds.end() && old->second.chunk) Mix_FreeChunk(old->second.chunk);
+    sounds[soundId] = sound;
   }
 };
 
@@ -96,7 +132,28 @@ MixerAudio::MixerAudio(std::string assetDir, Reporter::Sink report)
 
 MixerAudio::~MixerAudio() = default;
 
-bool MixerAudio::silent() const { return !impl_->open; }
+bool MixerAudio::silent() const { return !impl_->ensureOpen(); }
+
+bool MixerAudio::prepareNext() {
+  Impl& m = *impl_;
+  auto waiting = [&](const Impl::Sound& sound) { return !sound.attempted && !m.ready(sound); };
+  if (!m.tried) {
+    m.ensureOpen();
+  } else if (m.open) {
+    // One at a time; one that will not decode is tried again only when it plays.
+    for (auto& [id, sound] : m.sounds) {
+      if (!waiting(sound)) continue;
+      sound.attempted = true;
+      if (sound.stream) {
+        m.musicOf(sound);
+      } else {
+        m.chunkOf(sound);
+      }
+      break;
+    }
+  }
+  return m.open && std::any_of(m.sounds.begin(), m.sounds.end(), [&](const auto& s) { return waiting(s.second); });
+}
 
 std::optional<int> MixerAudio::mixerChannel(int gameChannel) {
   if (gameChannel == musicChannel) return mixerChannels - 1;
@@ -112,19 +169,21 @@ std::optional<double> MixerAudio::load(int soundId, const std::string& file, boo
   const bool wav = path.size() >= 4 && path.compare(path.size() - 4, 4, ".wav") == 0;
   const headless::WavInfo info = wav ? headless::readWav(path) : headless::WavInfo{};
   if (!info.problem.empty()) m.reporter.once("sound:" + path, "cannot load sound " + path + ": " + info.problem);
-  if (!m.open) return wav ? info.lengthMs : headless::wavLengthMs(path);
   Impl::Sound sound;
   sound.path = path;
+  sound.stream = stream;
+  if (wav) {
+    // Its header tells its length, as it tells the headless runs; the samples are decoded later,
+    // when there is time or at the latest when it first plays, so start-up does not wait for them.
+    if (!info.lengthMs) return std::nullopt;
+    m.keep(soundId, sound);
+    return info.lengthMs;
+  }
+  if (!m.ensureOpen()) return headless::wavLengthMs(path);
   std::optional<double> length;
   if (stream) {
-    auto it = m.music.find(path);
-    Mix_Music* music = it != m.music.end() ? it->second : Mix_LoadMUS(path.c_str());
-    if (!music) {
-      m.reporter.once("sound:" + path, "cannot load music " + path + ": " + Mix_GetError());
-      return std::nullopt;
-    }
-    m.music[path] = music;
-    sound.music = music;
+    Mix_Music* music = m.musicOf(sound);
+    if (!music) return std::nullopt;
     double seconds = Mix_MusicDuration(music);
     length = seconds > 0 ? std::optional<double>(seconds * 1000) : headless::wavLengthMs(path);
   } else {
@@ -132,23 +191,23 @@ std::optional<double> MixerAudio::load(int soundId, const std::string& file, boo
     if (!chunk) return std::nullopt;
     length = m.chunkLengthMs(*chunk);
   }
-  auto old = m.sounds.find(soundId);
-  if (old != m.sounds.end() && old->second.chunk) Mix_FreeChunk(old->second.chunk);
-  m.sounds[soundId] = sound;
+  m.keep(soundId, sound);
   return length;
 }
 
 void MixerAudio::play(int channel, int soundId, int loops, double fadeInMs) {
   Impl& m = *impl_;
-  if (!m.open) return;
+  if (!m.ensureOpen()) return;
   auto it = m.sounds.find(soundId);
   if (it == m.sounds.end()) return;
   Impl::Sound& sound = it->second;
   int fade = static_cast<int>(std::lround(std::max(0.0, fadeInMs)));
-  if (channel == musicChannel && sound.music) {
+  if (channel == musicChannel && sound.stream) {
+    Mix_Music* music = m.musicOf(sound);
+    if (!music) return;
     // The music counts plays, not repeats; -1 is without end either way.
     int plays = loops < 0 ? -1 : loops + 1;
-    if (Mix_FadeInMusic(sound.music, plays, fade) != 0) {
+    if (Mix_FadeInMusic(music, plays, fade) != 0) {
       m.reporter.once("play:" + sound.path, "cannot play " + sound.path + ": " + Mix_GetError());
     }
     return;

@@ -12,7 +12,9 @@ namespace platform::sdl {
 // Plays the game's sound with SDL_mixer. Game channel 1 is the streamed music (the mixer's
 // music, which is no channel); game channel k from 2 up is mixer channel k - 2. Without an audio
 // device it stays silent, says so once, and still reports each sound's length so the engine's
-// channel bookkeeping matches the headless runs.
+// channel bookkeeping matches the headless runs. The device is opened, and a WAV file decoded,
+// only when there is time for it (prepareNext()) or when it is needed at the latest: a load
+// reads the file's header, so start-up waits for neither.
 class MixerAudio : public AudioDevice {
  public:
   explicit MixerAudio(std::string assetDir, Reporter::Sink report = {});
@@ -20,7 +22,11 @@ class MixerAudio : public AudioDevice {
   MixerAudio(const MixerAudio&) = delete;
   MixerAudio& operator=(const MixerAudio&) = delete;
 
+  // Opens the device if it was not yet.
   bool silent() const;
+  // Does the next piece of what was left for later: opening the device, then decoding one sound
+  // loaded but not yet decoded. Returns whether anything is left.
+  bool prepareNext();
 
   std::optional<double> load(int soundId, const std::string& file, bool stream) override;
   void play(int channel, int soundId, int loops, double fadeInMs) override;

@@ -40,6 +40,7 @@ class WindowBackend : public platform::Backend {
     return calendarSeconds_ ? *calendarSeconds_ : static_cast<long long>(std::time(nullptr));
   }
   void collect(const Stage& stage) override { renderer_.collect(drawList(stage, renderer_.letterbox())); }
+  bool prepareNext() { return audio_.prepareNext(); }
   Renderer& renderer() { return renderer_; }
 
  private:
@@ -125,31 +126,47 @@ WindowSize usableArea(int display) {
   return {static_cast<int>(contentWidth), static_cast<int>(contentHeight)};
 }
 
-// The decorations are known only once the window is on the screen; then the window is made as
-// large as the usable area allows with them, and centred in it.
-void fitToDesktop(SDL_Window* window, double aspect) {
-  int top = 0;
-  int left = 0;
-  int bottom = 0;
-  int right = 0;
-  // A window manager puts them on a little after the window shows; one without any has none.
-  const Uint64 until = SDL_GetTicks64() + 250;
-  bool known = false;
-  while (!known && SDL_GetTicks64() < until) {
-    SDL_PumpEvents();
-    known = SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 && top + left + bottom + right > 0;
-    if (!known) SDL_Delay(10);
+// The decorations are known only once the window is on the screen, and a window manager puts
+// them on a little after it shows; one without any puts none. The game starts meanwhile, so the
+// first picture waits for nobody: once they are known, the window is made as large as the usable
+// area allows with them, and centred in it.
+class DesktopFit {
+ public:
+  static constexpr Uint64 patienceMs = 250;
+
+  DesktopFit(SDL_Window* window, double aspect, bool wanted)
+      : window_(window), aspect_(aspect), looking_(wanted), until_(SDL_GetTicks64() + patienceMs) {}
+
+  bool looking() const { return looking_; }
+
+  // Looks once, with the window's events just pumped.
+  void poll() {
+    if (!looking_) return;
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    const bool known =
+        SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && top + left + bottom + right > 0;
+    if (!known && SDL_GetTicks64() < until_) return;
+    looking_ = false;
+    if (!known) return;
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    const WindowSize size = firstWindowSize({usable.w, usable.h}, {left + right, top + bottom}, aspect_);
+    SDL_SetWindowSize(window_, size.width, size.height);
+    // Centred in the usable area with its frame; the window manager has the last word on where.
+    SDL_SetWindowPosition(window_, usable.x + left + (usable.w - left - right - size.width) / 2,
+                          usable.y + top + (usable.h - top - bottom - size.height) / 2);
   }
-  if (!known) return;
-  const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
-  SDL_Rect usable{0, 0, 0, 0};
-  if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
-  const WindowSize size = firstWindowSize({usable.w, usable.h}, {left + right, top + bottom}, aspect);
-  SDL_SetWindowSize(window, size.width, size.height);
-  // Centred in the usable area with its frame; the window manager has the last word on where.
-  SDL_SetWindowPosition(window, usable.x + left + (usable.w - left - right - size.width) / 2,
-                        usable.y + top + (usable.h - top - bottom - size.height) / 2);
-}
+
+ private:
+  SDL_Window* window_;
+  double aspect_;
+  bool looking_;
+  Uint64 until_;
+};
 
 struct Geometry {
   int outputWidth = 0;
@@ -182,11 +199,12 @@ void saveWindow(SDL_Renderer* renderer, const Geometry& g, const std::string& pa
 // The loop's host: SDL's events, ticks and delay, and the window to present in.
 class WindowHost final : public platform::Host {
  public:
-  WindowHost(SDL_Window* window, SDL_Renderer* renderer, WindowBackend& backend)
+  WindowHost(SDL_Window* window, SDL_Renderer* renderer, WindowBackend& backend, DesktopFit& fit)
       : window_(window),
         renderer_(renderer),
         software_(isSoftware(renderer)),
         backend_(backend),
+        fit_(fit),
         geometry_(geometryOf(window, renderer)),
         start_(SDL_GetTicks64()) {
     fitInput(input_, geometry_, backend_.renderer());
@@ -214,12 +232,22 @@ class WindowHost final : public platform::Host {
         fitInput(input_, geometry_, backend_.renderer());
       }
     }
+    // A resize it makes comes back as an event of the next poll, and repaints then.
+    fit_.poll();
   }
 
   double realMs() override { return static_cast<double>(SDL_GetTicks64() - start_); }
 
-  // Input wakes the wait: the loop then sees whether it changes what is due.
+  // Input wakes the wait: the loop then sees whether it changes what is due. While the
+  // decorations are awaited, which no event of SDL's tells, it looks again every few ms.
   void sleepUntil(double ms) override {
+    constexpr double lookEveryMs = 10;
+    if (fit_.looking()) ms = std::min(ms, realMs() + lookEveryMs);
+    // What the backend left for later (the audio device, sounds to decode) is done while the
+    // loop would wait anyway, a piece at a time, so that the first picture waits for none of it.
+    constexpr double pieceMs = 5;
+    while (ms - realMs() > pieceMs && backend_.prepareNext()) {
+    }
     const double wait = ms - realMs();
     if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(std::ceil(wait), 1e9)));
   }
@@ -248,6 +276,7 @@ class WindowHost final : public platform::Host {
   SDL_Renderer* renderer_;
   bool software_;
   WindowBackend& backend_;
+  DesktopFit& fit_;
   FullscreenSwitch fullscreen_;
   Geometry geometry_;
   const Uint64 start_;
@@ -331,7 +360,7 @@ int runWindow(const WindowOptions& options, const std::function<void(App&)>& sta
     return 1;
   }
   SDL_SetWindowMinimumSize(window.get(), 150, 256);
-  if (!sized && !options.fullscreen) fitToDesktop(window.get(), aspect);
+  DesktopFit fit(window.get(), aspect, !sized && !options.fullscreen);
   SDL_Renderer* raw = makeRenderer(window.get(), options.verbose);
   std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> renderer(raw, SDL_DestroyRenderer);
   if (!renderer) {
@@ -342,7 +371,8 @@ int runWindow(const WindowOptions& options, const std::function<void(App&)>& sta
   // The backend (with its textures) goes before the renderer it draws with.
   auto backend = std::make_unique<WindowBackend>(options, renderer.get());
   const Geometry first = geometryOf(window.get(), renderer.get());
-  // The screen edges, and the area shown, are the window's first size for the whole run.
+  // The screen edges, and the area shown, are the window's first size for the whole run; fitting
+  // it to its decorations later keeps its shape, so only rescales the picture.
   DeviceProfile profile = profileFor(first.outputWidth, first.outputHeight, options.letterbox);
   if (options.adjustProfile) options.adjustProfile(profile);
   backend->renderer().keepVisibleArea();
@@ -351,7 +381,7 @@ int runWindow(const WindowOptions& options, const std::function<void(App&)>& sta
   if (startup) startup(*app);
 
   {
-    WindowHost host(window.get(), renderer.get(), *backend);
+    WindowHost host(window.get(), renderer.get(), *backend, fit);
     Loop loop(*app, host, {.maxFrames = options.maxFrames, .sleepsWhenQuiet = true, .afterFrame = options.afterFrame});
     loop.run();
   }
