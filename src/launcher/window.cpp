@@ -94,7 +94,9 @@ int runInWindow(const Options& o, const std::string& assets, std::ostream& err) 
   w.requireVisibleDriver = true;
   w.afterFrame = [&](platform::App& app) {
     if (recorder) recorder->frameRan(app.frameNumber());
-    if (trace && trace->failed() && !app.exitRequested()) app.system().requestExit();
+    // Each frame's records go out with it: a full disk stops the game at once rather than at the
+    // end of an afternoon, and a killed game keeps its trace up to the frame it was in.
+    if (trace && !trace->flush() && !app.exitRequested()) app.system().requestExit();
   };
   int code = platform::sdl::runWindow(w, [&](platform::App& app) {
     started = true;

@@ -153,6 +153,41 @@ sleep 0.5
 finish
 grep -q '"op":"alert"' "$work/mid-alert.jsonl" || fail "no alert was up when the game quit"
 
+# The keyboard alone: the first arrow shows the ring on the first button, Enter presses it, and
+# the recording of those keys replays headless to the same menu.
+start keyboard --record "$work/keyboard.rec"
+sleep 4
+xdotool key --window "$wid" Down
+sleep 0.5
+xdotool key --window "$wid" Return
+sleep 1.5
+finish
+grep -q '"op":"showOverlay","name":"easyMenu"' "$work/keyboard.jsonl" || fail "Down and Return did not open the easy menu"
+grep -q '^key enter down$' "$work/keyboard.rec" || fail "the recording does not hold 'key enter down'"
+"$quilbo" --headless --script "$work/keyboard.rec" --trace "$work/keyboard-replay.jsonl" --out "$work/keyboard-replay" \
+  > /dev/null 2>&1 || fail "the recording of the keys did not replay"
+grep -q '"op":"showOverlay","name":"easyMenu"' "$work/keyboard-replay.jsonl" ||
+  fail "the replayed keys did not open the easy menu"
+
+# A trace that cannot be written stops the game as soon as it fails, with one line that says so.
+case=full-trace
+"$quilbo" --trace /dev/full > "$work/full-trace.out" 2> "$work/full-trace.err" &
+pid=$!
+code=0
+for _ in $(seq 50); do
+  sleep 0.2
+  kill -0 "$pid" 2> /dev/null || break
+done
+if kill -0 "$pid" 2> /dev/null; then
+  fail "the game played on with its trace failing"
+  kill -TERM "$pid"
+fi
+wait "$pid" || code=$?
+pid=
+[ "$code" -eq 3 ] || fail "exit $code, not 3"
+[ "$(wc -l < "$work/full-trace.err")" -eq 1 ] && grep -q 'cannot write the trace /dev/full' "$work/full-trace.err" ||
+  fail "stderr is not the one line about the trace: $(cat "$work/full-trace.err")"
+
 if command -v strace > /dev/null 2>&1; then
   case=network
   # LeakSanitizer cannot run under a tracer; the cases above check leaks.
