@@ -57,8 +57,9 @@ class Canvas {
   bool ok() const { return drawing_ != nullptr; }
   void draw(const platform::Stage& stage) {
     drawing_->paint(platform::drawList(stage, drawing_->letterbox()));
-    SDL_RenderFlush(renderer_);  // the software renderer may hold commands back until asked
+    flush();
   }
+  void flush() { SDL_RenderFlush(renderer_); }  // the software renderer may hold commands back until asked
 
  private:
   SDL_Surface* surface_;
@@ -226,6 +227,44 @@ void busiestPaint(benchmark::State& state) {
   state.SetLabel(busiestLabel(scene.runner().app()));
 }
 BENCHMARK(busiestPaint)->ArgNames({"w", "h"})->Args({600, 1024})->Args({1200, 2048})->Unit(benchmark::kMillisecond);
+
+// What the window does at the busiest frame: only the area that changed from the frame before is
+// painted again. The two pictures of two frames in a row are painted in turn, so each paint is
+// one frame's change; the label says how much of the output that is.
+void busiestRepaint(benchmark::State& state) {
+  Scene scene;
+  const bool ready = busiest(scene.runner());
+  Canvas canvas(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), scene.fonts(), scene.reporter());
+  if (!ready || !canvas.ok()) {
+    state.SkipWithError(ready ? "no software renderer" : "the busiest frame was not reached");
+    return;
+  }
+  platform::sdl::Renderer& drawing = canvas.drawing();
+  const platform::Stage& stage = scene.runner().app().stage();
+  const platform::DrawList before = platform::drawList(stage, drawing.letterbox());
+  scene.runner().step();
+  const platform::DrawList after = platform::drawList(stage, drawing.letterbox());
+  drawing.paint(after);
+  drawing.forget();
+  drawing.paintChanges(before);
+  double share = 0;
+  std::size_t count = 0;
+  bool odd = false;
+  for (auto _ : state) {
+    odd = !odd;
+    const auto areas = drawing.paintChanges(odd ? after : before);
+    canvas.flush();
+    double pixels = 0;
+    for (const auto& a : areas) pixels += static_cast<double>(a.width) * a.height;
+    share = 100.0 * pixels / (static_cast<double>(state.range(0)) * static_cast<double>(state.range(1)));
+    count = areas.size();
+  }
+  char label[96];
+  std::snprintf(label, sizeof label, "%s, %.0f %% of the picture in %zu areas",
+                busiestLabel(scene.runner().app()).c_str(), share, count);
+  state.SetLabel(label);
+}
+BENCHMARK(busiestRepaint)->ArgNames({"w", "h"})->Args({600, 1024})->Args({1200, 2048})->Unit(benchmark::kMillisecond);
 
 // One touch (down, then cancelled) on a face-down card of the busiest board: the hit-test of
 // everything under the finger, the capture and its release; the card waits for a release, so

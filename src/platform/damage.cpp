@@ -31,16 +31,59 @@ bool samePicture(const DrawCommand& a, const DrawCommand& b) {
          a.text == b.text && a.font == b.font && a.size == b.size && a.align == b.align && a.dx == b.dx && a.dy == b.dy;
 }
 
-void grow(std::optional<Bounds>& area, const std::optional<Bounds>& more) {
-  if (!more) return;
-  if (!area) {
-    area = more;
-    return;
+void add(std::vector<Bounds>& areas, const std::optional<Bounds>& more) {
+  if (more) areas.push_back(*more);
+}
+
+Bounds unite(const Bounds& a, const Bounds& b) {
+  return {std::min(a.xMin, b.xMin), std::min(a.yMin, b.yMin), std::max(a.xMax, b.xMax), std::max(a.yMax, b.yMax)};
+}
+
+double areaOf(const Bounds& b) { return b.width() * b.height(); }
+
+// Touching counts: the two would be painted at their shared edge twice.
+bool meet(const Bounds& a, const Bounds& b) {
+  return a.xMin <= b.xMax && b.xMin <= a.xMax && a.yMin <= b.yMax && b.yMin <= a.yMax;
+}
+
+// Areas that meet become one, until none do.
+void joinMeeting(std::vector<Bounds>& areas) {
+  for (std::size_t i = 0; i < areas.size();) {
+    bool joined = false;
+    for (std::size_t j = i + 1; j < areas.size(); ++j) {
+      if (!meet(areas[i], areas[j])) continue;
+      areas[i] = unite(areas[i], areas[j]);
+      areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
+      joined = true;
+      break;
+    }
+    // What grew may meet one it was checked against before.
+    i = joined ? 0 : i + 1;
   }
-  area->xMin = std::min(area->xMin, more->xMin);
-  area->yMin = std::min(area->yMin, more->yMin);
-  area->xMax = std::max(area->xMax, more->xMax);
-  area->yMax = std::max(area->yMax, more->yMax);
+}
+
+// Apart areas that meet, and no more than `most` of them: beyond that the two whose union adds
+// the least are joined.
+std::vector<Bounds> tidy(std::vector<Bounds> areas, std::size_t most) {
+  joinMeeting(areas);
+  while (areas.size() > most) {
+    std::size_t bi = 0;
+    std::size_t bj = 1;
+    double least = -1;
+    for (std::size_t i = 0; i < areas.size(); ++i)
+      for (std::size_t j = i + 1; j < areas.size(); ++j) {
+        const double extra = areaOf(unite(areas[i], areas[j])) - areaOf(areas[i]) - areaOf(areas[j]);
+        if (least < 0 || extra < least) {
+          least = extra;
+          bi = i;
+          bj = j;
+        }
+      }
+    areas[bi] = unite(areas[bi], areas[bj]);
+    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(bj));
+    joinMeeting(areas);
+  }
+  return areas;
 }
 
 std::size_t codePoints(const std::string& s) {
@@ -84,14 +127,14 @@ std::optional<Bounds> paintedBounds(const DrawCommand& c) {
   return placed;
 }
 
-std::optional<Bounds> changedArea(const DrawList& before, const DrawList& after) {
-  if (!(before.letterbox == after.letterbox)) return after.letterbox.area();
+std::vector<Bounds> changedAreas(const DrawList& before, const DrawList& after, std::size_t most) {
+  if (!(before.letterbox == after.letterbox)) return {after.letterbox.area()};
   const std::vector<Key> was = keysOf(before);
   const std::vector<Key> is = keysOf(after);
   std::map<Key, std::size_t> where;
   for (std::size_t i = 0; i < was.size(); ++i) where[was[i]] = i;
 
-  std::optional<Bounds> area;
+  std::vector<Bounds> areas;
   std::vector<bool> kept(was.size(), false);
   // The commands that stayed as they were, in their new order, by their old places.
   std::vector<std::size_t> order;
@@ -102,21 +145,21 @@ std::optional<Bounds> changedArea(const DrawList& before, const DrawList& after)
       order.push_back(it->second);
       continue;
     }
-    grow(area, paintedBounds(after.commands[i]));
+    add(areas, paintedBounds(after.commands[i]));
   }
   for (std::size_t i = 0; i < was.size(); ++i)
-    if (!kept[i]) grow(area, paintedBounds(before.commands[i]));
+    if (!kept[i]) add(areas, paintedBounds(before.commands[i]));
   // One that moved past another in the stacking order repaints: both may overlap.
   std::size_t highest = 0;
   for (std::size_t k = 0; k < order.size(); ++k) {
     if (k > 0 && order[k] < highest) {
-      grow(area, paintedBounds(before.commands[order[k]]));
+      add(areas, paintedBounds(before.commands[order[k]]));
       for (std::size_t j = 0; j < k; ++j)
-        if (order[j] > order[k]) grow(area, paintedBounds(before.commands[order[j]]));
+        if (order[j] > order[k]) add(areas, paintedBounds(before.commands[order[j]]));
     }
     highest = std::max(highest, order[k]);
   }
-  return area;
+  return tidy(std::move(areas), std::max<std::size_t>(most, 1));
 }
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "platform/drawlist.hpp"
 
@@ -11,9 +13,10 @@ namespace platform {
 // None: it paints nothing visible.
 std::optional<Bounds> paintedBounds(const DrawCommand& command);
 
-// The area that differs between two pictures, in content units: the bounds of every command that
-// changed, came or went, before and after, and of those whose order changed. None: the pictures
-// are the same. A different letterbox changes the whole of it.
-std::optional<Bounds> changedArea(const DrawList& before, const DrawList& after);
+// The areas that differ between two pictures, in content units: the bounds of every command that
+// changed, came or went, before and after, and of those whose order changed, joined where they
+// meet and, beyond `most` areas, where joining adds the least. None: the pictures are the same. A
+// different letterbox changes the whole of it.
+std::vector<Bounds> changedAreas(const DrawList& before, const DrawList& after, std::size_t most = 16);
 
 }  // namespace platform

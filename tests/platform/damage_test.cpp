@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -35,6 +37,19 @@ bool covers(const Bounds& outer, const Bounds& inner) {
   return outer.xMin <= inner.xMin && outer.yMin <= inner.yMin && outer.xMax >= inner.xMax && outer.yMax >= inner.yMax;
 }
 
+std::optional<Bounds> unionOf(const std::vector<Bounds>& areas) {
+  std::optional<Bounds> u;
+  for (const Bounds& b : areas)
+    u = u ? Bounds{std::min(u->xMin, b.xMin), std::min(u->yMin, b.yMin), std::max(u->xMax, b.xMax),
+                   std::max(u->yMax, b.yMax)}
+          : b;
+  return u;
+}
+
+bool meet(const Bounds& a, const Bounds& b) {
+  return a.xMin <= b.xMax && b.xMin <= a.xMax && a.yMin <= b.yMax && b.yMin <= a.yMax;
+}
+
 TEST(Damage, TheChangedAreaCoversWhatChangedBeforeAndAfterAndNoMore) {
   struct Case {
     const char* what;
@@ -59,12 +74,46 @@ TEST(Damage, TheChangedAreaCoversWhatChangedBeforeAndAfterAndNoMore) {
     Board board;
     const DrawList before = board.list();
     c.change(board);
-    const std::optional<Bounds> area = changedArea(before, board.list());
-    ASSERT_EQ(area.has_value(), c.covers.has_value());
-    if (!area) continue;
+    const std::vector<Bounds> areas = changedAreas(before, board.list());
+    ASSERT_EQ(!areas.empty(), c.covers.has_value());
+    if (areas.empty()) continue;
+    const std::optional<Bounds> area = unionOf(areas);
     EXPECT_TRUE(covers(*area, *c.covers)) << area->xMin << "," << area->yMin << " " << area->xMax << "," << area->yMax;
     if (c.within) {
       EXPECT_TRUE(covers(*c.within, *area));
+    }
+  }
+}
+
+// Changes far apart (stars at both ends of the board) are painted apart, not as the box around
+// them all; areas never overlap, and there are never more than asked for.
+TEST(Damage, ChangesFarApartStayApartAndNeverOverlap) {
+  Board board;
+  std::vector<Rect*> stars;
+  for (int i = 0; i < 12; ++i) {
+    Rect& star = board.stage.add<Rect>(10, 10);
+    star.x = 20 + 50 * i;
+    star.y = i % 2 ? 100 : 900;
+    stars.push_back(&star);
+  }
+  const DrawList before = board.list();
+  for (Rect* star : stars) star->y += 4;
+  for (std::size_t most : {std::size_t{16}, std::size_t{3}, std::size_t{1}}) {
+    SCOPED_TRACE(most);
+    const std::vector<Bounds> areas = changedAreas(before, board.list(), most);
+    ASSERT_FALSE(areas.empty());
+    EXPECT_LE(areas.size(), most);
+    for (Rect* star : stars) {
+      const Bounds moved{star->x - 5, star->y - 9, star->x + 5, star->y + 5};
+      EXPECT_TRUE(std::any_of(areas.begin(), areas.end(), [&](const Bounds& a) { return covers(a, moved); }));
+    }
+    for (std::size_t i = 0; i < areas.size(); ++i)
+      for (std::size_t j = i + 1; j < areas.size(); ++j) EXPECT_FALSE(meet(areas[i], areas[j]));
+    double painted = 0;
+    for (const Bounds& a : areas) painted += a.width() * a.height();
+    // Apart, the stars' rows are painted, not the middle of the board between them.
+    if (most > 1) {
+      EXPECT_LT(painted, 600.0 * 1024 / 4);
     }
   }
 }

@@ -190,6 +190,48 @@ TEST(Renderer, ChoosesTheDoubleDensityTwinFromOneAndAHalfPixelsPerUnit) {
   }
 }
 
+// An image shown at one size from one paint to the next is scaled once and then copied as it is;
+// the picture must stay the one SDL's own scaled copy gives, which the first paint shows. Images
+// with and without transparency, at full alpha and faded, at places and sizes between pixels,
+// one cut by the edge of the picture.
+TEST(Renderer, ImagesScaledOnceLookAsSdlScalesThem) {
+  struct Case {
+    const char* file;
+    double alpha;
+    double x;
+    double size;
+  };
+  const Case cases[] = {
+      {"images/tile-back-2.png", 1, 165.5 + 65.75, 131.5},
+      {"images/tile-back-2.png", 0.87, 300.3, 114.84},
+      {"images/farm/1.png", 0.5, 120.25, 77.7},
+      {"images/back-main.png", 1, 300, 600},
+      {"images/tile-back-2.png", 0.6, 10, 131.5},
+  };
+  Canvas canvas(600, 1024);
+  Stage stage;
+  // The board's own ground: a picture with soft edges, over which the picture's alpha is not whole.
+  Image& ground = stage.add<Image>("images/back-play.png", 768, 650);
+  ground.x = 300;
+  ground.y = 400;
+  double y = 100;
+  for (const Case& c : cases) {
+    Image& image = stage.add<Image>(c.file, c.size, c.size);
+    image.x = c.x;
+    image.y = y;
+    image.alpha = c.alpha;
+    y += 150;
+  }
+  const Picture first = canvas.draw(stage);
+  canvas.draw(stage);
+  const Picture again = canvas.draw(stage);
+  int differ = 0;
+  for (int py = 0; py < first.height; ++py)
+    for (int px = 0; px < first.width; ++px) differ += first.at(px, py) == again.at(px, py) ? 0 : 1;
+  EXPECT_EQ(differ, 0);
+  EXPECT_TRUE(canvas.reports.empty());
+}
+
 TEST(Renderer, MissingOrCorruptImageIsAPlaceholderReportedOnce) {
   AssetDir dir;
   {

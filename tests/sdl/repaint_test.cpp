@@ -41,7 +41,7 @@ class Repaint : public testing::Test {
     ++frames_;
     if (mismatch_) return;
     const platform::DrawList list = platform::drawList(app.stage(), partial_.drawing.letterbox());
-    if (partial_.drawing.paintChanges(list)) ++repainted_;
+    if (!partial_.drawing.paintChanges(list).empty()) ++repainted_;
     full_.drawing.paint(list);
     const platform::sdl::Picture a = partial_.read();
     const platform::sdl::Picture b = full_.read();

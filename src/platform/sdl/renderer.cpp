@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include "platform/damage.hpp"
 #include "platform/device.hpp"
@@ -110,6 +111,17 @@ struct Renderer::Impl {
     SDL_Texture* texture = nullptr;
   };
   std::map<std::uint64_t, Stretched> stretched;
+  // Images shown whole at one size from one paint to the next (cards at rest, the panels), scaled
+  // to it once: a scaled copy costs SDL a fresh stretch each time, a copy of the same size costs a
+  // blit. One shown at a new size each time (a card turning or shrinking) is left to SDL.
+  struct Scaled {
+    SDL_Texture* texture = nullptr;  // null: seen once at this size, not yet worth scaling
+    long long lastPaint = 0;
+  };
+  std::map<std::tuple<SDL_Texture*, int, int>, Scaled> scaled;
+  // Only SDL's software renderer cuts places to whole pixels; a GPU places and samples finer.
+  bool software = false;
+  long long paints = 0;
   mutable std::map<std::string, bool> exists;
   std::optional<DrawList> painted;  // what the output holds, when known
   int outputWidth = 0;              // the output's size when it was painted
@@ -156,8 +168,23 @@ struct Renderer::Impl {
     }
   }
 
+  // Whether a command may put paint in `area` of the output: it paints within its bounds, a pixel
+  // or two more where edges are rounded and smoothed.
+  bool reaches(const DrawCommand& c, const SDL_Rect& area) const {
+    const std::optional<Bounds> b = paintedBounds(c);
+    if (!b) return false;
+    const Point p = box.toOutput(b->xMin, b->yMin);
+    const Point q = box.toOutput(b->xMax, b->yMax);
+    constexpr double margin = 2;
+    return std::min(p.x, q.x) - margin < area.x + area.w && std::max(p.x, q.x) + margin > area.x &&
+           std::min(p.y, q.y) - margin < area.y + area.h && std::max(p.y, q.y) + margin > area.y;
+  }
+
   Impl(SDL_Renderer* r, std::string dir, Fonts& f, Reporter& rep, LetterboxSettings s)
-      : renderer(r), assetDir(std::move(dir)), fonts(f), reporter(rep), settings(s) {}
+      : renderer(r), assetDir(std::move(dir)), fonts(f), reporter(rep), settings(s) {
+    SDL_RendererInfo info{};
+    software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  }
 
   ~Impl() {
     for (auto& [k, t] : images)
@@ -167,6 +194,7 @@ struct Renderer::Impl {
     for (auto& [k, t] : gradients) SDL_DestroyTexture(t);
     for (auto& [k, t] : stretched)
       if (t.texture) SDL_DestroyTexture(t.texture);
+    forgetScaled(true);
   }
 
   // The mapping at the output's current size, showing `shown` (by default what the settings allow).
@@ -237,6 +265,67 @@ struct Renderer::Impl {
     SDL_RenderCopy(renderer, g, nullptr, nullptr);
     SDL_SetRenderTarget(renderer, target);
     return s.texture;
+  }
+
+  // `texture` scaled to the pixels SDL would fill at `p` (it cuts the placed rectangle's position
+  // and size to whole pixels), where a copy there is not cut by its clip (a cut copy SDL samples
+  // anew, so it stays SDL's): the same pixels as SDL's own scaled copy. `p` then holds that whole
+  // size. Null where it is left to SDL.
+  SDL_Texture* scaledImage(SDL_Texture* texture, Placed& p) {
+    const auto w = static_cast<int>(p.rect.w);
+    const auto h = static_cast<int>(p.rect.h);
+    if (!software || p.flip != SDL_FLIP_NONE || w <= 0 || h <= 0) return nullptr;
+    const auto x = static_cast<int>(p.rect.x);
+    const auto y = static_cast<int>(p.rect.y);
+    if (x < commandClip.x || y < commandClip.y || x + w > commandClip.x + commandClip.w ||
+        y + h > commandClip.y + commandClip.h)
+      return nullptr;
+    Scaled& s = scaled[{texture, w, h}];
+    const bool seenLately = s.lastPaint >= paints - 1;
+    s.lastPaint = paints;
+    if (!s.texture && seenLately) s.texture = scaleOnce(texture, w, h);
+    if (s.texture) {
+      p.rect.w = static_cast<float>(w);
+      p.rect.h = static_cast<float>(h);
+    }
+    return s.texture;
+  }
+
+  // In the image's own pixel format, so that it is blended into the picture as SDL blends the image.
+  SDL_Texture* scaleOnce(SDL_Texture* texture, int w, int h) {
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
+    SDL_Texture* scaledTexture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!scaledTexture) return nullptr;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(texture, &mode);
+    SDL_Texture* target = SDL_GetRenderTarget(renderer);
+    SDL_SetRenderTarget(renderer, scaledTexture);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer, target);
+    SDL_SetTextureBlendMode(texture, mode);
+    return scaledTexture;
+  }
+
+  void nextPaint() {
+    ++paints;
+    forgetScaled(false);
+  }
+
+  // Scaled copies not painted for a second go; all of them when their images may go.
+  void forgetScaled(bool all) {
+    constexpr long long keepPaints = 30;
+    for (auto it = scaled.begin(); it != scaled.end();) {
+      if (!all && it->second.lastPaint >= paints - keepPaints) {
+        ++it;
+        continue;
+      }
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = scaled.erase(it);
+    }
   }
 
   SDL_Texture* gradient(const Color& top, const Color& bottom) {
@@ -353,8 +442,10 @@ struct Renderer::Impl {
       return;
     }
     bool solid = texture.opaque && channel(c.alpha * 255) == 255;
-    SDL_SetTextureBlendMode(texture.texture, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    copy(texture.texture, nullptr, p, Color{255, 255, 255}, c.alpha);
+    SDL_Texture* whole = scaledImage(texture.texture, p);
+    if (!whole) whole = texture.texture;
+    SDL_SetTextureBlendMode(whole, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    copy(whole, nullptr, p, Color{255, 255, 255}, c.alpha);
   }
 
   void drawSprite(const DrawCommand& c, const Transform& t) {
@@ -490,6 +581,7 @@ void Renderer::Impl::paintList(const DrawList& list, const SDL_Rect* area) {
   const Bounds whole = list.letterbox.area();
   Bounds clip = whole;
   for (const DrawCommand& c : list.commands) {
+    if (area && !reaches(c, *area)) continue;
     if (!sameBounds(c.clip, clip)) {
       clip = c.clip;
       commandClip = sameBounds(clip, whole) ? visible : clipRect(clip);
@@ -503,10 +595,39 @@ void Renderer::Impl::paintList(const DrawList& list, const SDL_Rect* area) {
   if (!measuring) painted = list;
 }
 
-void Renderer::paint(const DrawList& list) { impl_->paintList(list, nullptr); }
+void Renderer::paint(const DrawList& list) {
+  impl_->nextPaint();
+  impl_->paintList(list, nullptr);
+}
 
-std::optional<Renderer::PixelRect> Renderer::paintChanges(const DrawList& list) {
+namespace {
+
+bool meet(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
+}
+
+// Areas of the output that meet become one, so no pixel is painted twice.
+void joinMeeting(std::vector<SDL_Rect>& areas) {
+  for (std::size_t i = 0; i < areas.size();) {
+    bool joined = false;
+    for (std::size_t j = i + 1; j < areas.size(); ++j) {
+      if (!meet(areas[i], areas[j])) continue;
+      SDL_Rect u{0, 0, 0, 0};
+      SDL_UnionRect(&areas[i], &areas[j], &u);
+      areas[i] = u;
+      areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
+      joined = true;
+      break;
+    }
+    i = joined ? 0 : i + 1;
+  }
+}
+
+}  // namespace
+
+std::vector<Renderer::PixelRect> Renderer::paintChanges(const DrawList& list) {
   Impl& r = *impl_;
+  r.nextPaint();
   int w = 0;
   int h = 0;
   SDL_GetRendererOutputSize(r.renderer, &w, &h);
@@ -514,43 +635,49 @@ std::optional<Renderer::PixelRect> Renderer::paintChanges(const DrawList& list) 
     r.outputWidth = w;
     r.outputHeight = h;
     r.paintList(list, nullptr);
-    return PixelRect{0, 0, w, h};
+    return {PixelRect{0, 0, w, h}};
   }
-  const std::optional<Bounds> changed = changedArea(*r.painted, list);
-  if (!changed) {
-    r.painted = list;
-    return std::nullopt;
-  }
+  const std::vector<Bounds> changed = changedAreas(*r.painted, list);
   r.refreshLetterbox(&list.letterbox);
-  // A pixel more on each side: edges are rounded, and smoothed images reach a little beyond.
-  const Point a = r.box.toOutput(changed->xMin, changed->yMin);
-  const Point b = r.box.toOutput(changed->xMax, changed->yMax);
-  const int x0 = static_cast<int>(std::floor(std::min(a.x, b.x))) - 2;
-  const int y0 = static_cast<int>(std::floor(std::min(a.y, b.y))) - 2;
-  const int x1 = static_cast<int>(std::ceil(std::max(a.x, b.x))) + 2;
-  const int y1 = static_cast<int>(std::ceil(std::max(a.y, b.y))) + 2;
-  const SDL_Rect only = intersect({x0, y0, x1 - x0, y1 - y0}, {0, 0, w, h});
-  if (only.w <= 0 || only.h <= 0) {
-    r.painted = list;
-    return std::nullopt;
+  const SDL_Rect output{0, 0, w, h};
+  std::vector<SDL_Rect> areas;
+  for (const Bounds& c : changed) {
+    // A pixel more on each side: edges are rounded, and smoothed images reach a little beyond.
+    const Point a = r.box.toOutput(c.xMin, c.yMin);
+    const Point b = r.box.toOutput(c.xMax, c.yMax);
+    const int x0 = static_cast<int>(std::floor(std::min(a.x, b.x))) - 2;
+    const int y0 = static_cast<int>(std::floor(std::min(a.y, b.y))) - 2;
+    const int x1 = static_cast<int>(std::ceil(std::max(a.x, b.x))) + 2;
+    const int y1 = static_cast<int>(std::ceil(std::max(a.y, b.y))) + 2;
+    const SDL_Rect only = intersect({x0, y0, x1 - x0, y1 - y0}, output);
+    if (only.w > 0 && only.h > 0) areas.push_back(only);
   }
-  SDL_Rect area = only;
+  // Each area grows until it cuts no scaled copy; grown ones that meet are joined and looked at again.
   for (bool grew = true; grew;) {
-    r.measuring = true;
-    r.wider.reset();
-    r.paintList(list, &area);
-    r.measuring = false;
-    grew = r.wider.has_value();
-    if (grew) {
+    joinMeeting(areas);
+    grew = false;
+    for (SDL_Rect& area : areas) {
+      r.measuring = true;
+      r.wider.reset();
+      r.paintList(list, &area);
+      r.measuring = false;
+      if (!r.wider) continue;
       SDL_Rect u{0, 0, 0, 0};
       SDL_UnionRect(&area, &*r.wider, &u);
-      const SDL_Rect next = intersect(u, {0, 0, w, h});
-      grew = next.x != area.x || next.y != area.y || next.w != area.w || next.h != area.h;
-      area = next;
+      const SDL_Rect next = intersect(u, output);
+      if (next.x != area.x || next.y != area.y || next.w != area.w || next.h != area.h) {
+        area = next;
+        grew = true;
+      }
     }
   }
-  r.paintList(list, &area);
-  return PixelRect{area.x, area.y, area.w, area.h};
+  std::vector<PixelRect> painted;
+  for (const SDL_Rect& area : areas) {
+    r.paintList(list, &area);
+    painted.push_back({area.x, area.y, area.w, area.h});
+  }
+  r.painted = list;
+  return painted;
 }
 
 void Renderer::forget() { impl_->painted.reset(); }
@@ -592,6 +719,7 @@ void Renderer::collect(const DrawList& list) {
     if (it->second) SDL_DestroyTexture(it->second);
     it = r.gradients.erase(it);
   }
+  r.forgetScaled(true);
   r.fonts.closeExcept(used.fonts);
   r.exists.clear();
 }

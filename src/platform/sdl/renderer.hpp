@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/drawlist.hpp"
 #include "platform/sdl/fonts.hpp"
@@ -35,9 +36,10 @@ class Renderer {
     int width = 0;
     int height = 0;
   };
-  // Paints only the area where `list` differs from the picture painted last, clipped to it, and
-  // returns it; none when nothing differs. All of it the first time and after forget().
-  std::optional<PixelRect> paintChanges(const DrawList& list);
+  // Paints only the areas where `list` differs from the picture painted last, each clipped to
+  // itself, and returns them, apart; none when nothing differs. All of it the first time and after
+  // forget().
+  std::vector<PixelRect> paintChanges(const DrawList& list);
   // The output no longer holds the picture painted last (resized, exposed, or a GPU's back buffer).
   void forget();
   void collect(const DrawList& list);

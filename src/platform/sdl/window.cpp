@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "platform/drawlist.hpp"
 #include "platform/loop.hpp"
@@ -262,11 +263,13 @@ class WindowHost final : public platform::Host {
       return;
     }
     // The window's surface keeps what was painted: only the changes, and only they go out.
-    const std::optional<Renderer::PixelRect> area = backend_.renderer().paintChanges(list);
-    if (!area) return;
+    const std::vector<Renderer::PixelRect> areas = backend_.renderer().paintChanges(list);
+    if (areas.empty()) return;
     SDL_RenderFlush(renderer_);
-    const SDL_Rect rect{area->x, area->y, area->width, area->height};
-    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    std::vector<SDL_Rect> rects;
+    rects.reserve(areas.size());
+    for (const Renderer::PixelRect& a : areas) rects.push_back({a.x, a.y, a.width, a.height});
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
   }
 
   bool stopRequested() const override { return closed_; }
