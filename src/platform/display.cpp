@@ -74,7 +74,7 @@ std::size_t letters(const std::string& text) {
 
 // --- DisplayObject ---
 
-DisplayObject::DisplayObject() : life_(std::make_shared<bool>(true)), id_(nextId()) {}
+DisplayObject::DisplayObject(DisplayKind kind) : life_(std::make_shared<bool>(true)), id_(nextId()), kind_(kind) {}
 
 DisplayObject::~DisplayObject() { *life_ = false; }
 
@@ -216,7 +216,9 @@ Bounds Text::localBounds() const {
 // --- Sprite ---
 
 Sprite::Sprite(std::shared_ptr<const ImageSheet> sheet, std::vector<SpriteSequence> sequences)
-    : sheet_(sheet ? std::move(sheet) : std::make_shared<const ImageSheet>()), sequences_(std::move(sequences)) {
+    : DisplayObject(staticKind),
+      sheet_(sheet ? std::move(sheet) : std::make_shared<const ImageSheet>()),
+      sequences_(std::move(sequences)) {
   // Without sequences, or with one that names no frames, the whole sheet plays in order.
   if (sequences_.empty()) sequences_.push_back(SpriteSequence{"default", {}, 1000, 0});
   for (auto& sequence : sequences_) {
