@@ -74,7 +74,7 @@ std::size_t letters(const std::string& text) {
 
 // --- DisplayObject ---
 
-DisplayObject::DisplayObject() : life_(std::make_shared<bool>(true)), id_(nextId()) {}
+DisplayObject::DisplayObject(DisplayKind kind) : life_(std::make_shared<bool>(true)), id_(nextId()), kind_(kind) {}
 
 DisplayObject::~DisplayObject() { *life_ = false; }
 
@@ -87,14 +87,19 @@ Stage* DisplayObject::stage() const {
 bool DisplayObject::onStage() const { return *life_ && stage() != nullptr; }
 
 Point DisplayObject::localToContent(Point p) const {
-  Point q{x + p.x * xScale, y + p.y * yScale};
-  return parent_ ? parent_->localToContent(q) : q;
+  for (const DisplayObject* o = this; o; o = o->parent_) p = {o->x + p.x * o->xScale, o->y + p.y * o->yScale};
+  return p;
 }
 
 Bounds DisplayObject::contentBounds() const {
   Bounds local = localBounds();
-  Point a = localToContent({local.xMin, local.yMin});
-  Point b = localToContent({local.xMax, local.yMax});
+  // Both corners in one walk up the tree, each mapped step by step as localToContent maps it.
+  Point a{local.xMin, local.yMin};
+  Point b{local.xMax, local.yMax};
+  for (const DisplayObject* o = this; o; o = o->parent_) {
+    a = {o->x + a.x * o->xScale, o->y + a.y * o->yScale};
+    b = {o->x + b.x * o->xScale, o->y + b.y * o->yScale};
+  }
   return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
@@ -211,7 +216,9 @@ Bounds Text::localBounds() const {
 // --- Sprite ---
 
 Sprite::Sprite(std::shared_ptr<const ImageSheet> sheet, std::vector<SpriteSequence> sequences)
-    : sheet_(sheet ? std::move(sheet) : std::make_shared<const ImageSheet>()), sequences_(std::move(sequences)) {
+    : DisplayObject(staticKind),
+      sheet_(sheet ? std::move(sheet) : std::make_shared<const ImageSheet>()),
+      sequences_(std::move(sequences)) {
   // Without sequences, or with one that names no frames, the whole sheet plays in order.
   if (sequences_.empty()) sequences_.push_back(SpriteSequence{"default", {}, 1000, 0});
   for (auto& sequence : sequences_) {

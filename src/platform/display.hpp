@@ -88,7 +88,6 @@ class Ref {
 // a handler that removes its own object is safe.
 class DisplayObject {
  public:
-  DisplayObject();
   virtual ~DisplayObject();
   DisplayObject(const DisplayObject&) = delete;
   DisplayObject& operator=(const DisplayObject&) = delete;
@@ -107,7 +106,8 @@ class DisplayObject {
   // alive, for as long as the object lives.
   std::shared_ptr<TouchListener> touchListener;
 
-  virtual DisplayKind kind() const = 0;
+  // Kept as a value rather than asked of a virtual: touches and drawing ask it of every object.
+  DisplayKind kind() const { return kind_; }
   const char* typeName() const { return toString(kind()); }
   // Tells objects apart for as long as the program runs; never reused, never 0.
   std::uint64_t id() const { return id_; }
@@ -134,6 +134,9 @@ class DisplayObject {
   // Removing twice does nothing.
   void removeSelf();
 
+ protected:
+  explicit DisplayObject(DisplayKind kind);
+
  private:
   friend class Group;
   friend class Stage;
@@ -143,6 +146,7 @@ class DisplayObject {
   Group* parent_ = nullptr;
   std::shared_ptr<bool> life_;
   std::uint64_t id_;
+  DisplayKind kind_;
 };
 
 class Group : public DisplayObject {
@@ -151,7 +155,7 @@ class Group : public DisplayObject {
   bool modal = false;
 
   static constexpr DisplayKind staticKind = DisplayKind::group;
-  DisplayKind kind() const final { return staticKind; }
+  Group() : DisplayObject(staticKind) {}
   // Union of all children (visible or not), in this group's space; an empty group is a
   // zero-size box at its position.
   Bounds localBounds() const override;
@@ -184,7 +188,7 @@ class Group : public DisplayObject {
 
 class Rect : public DisplayObject {
  public:
-  Rect(double w, double h) : width(w), height(h) {}
+  Rect(double w, double h) : DisplayObject(staticKind), width(w), height(h) {}
   double width;
   double height;
   Fill fill{Color{255, 255, 255}};
@@ -192,19 +196,17 @@ class Rect : public DisplayObject {
   double strokeWidth = 0;
 
   static constexpr DisplayKind staticKind = DisplayKind::rect;
-  DisplayKind kind() const final { return staticKind; }
   Bounds localBounds() const override { return {-width / 2, -height / 2, width / 2, height / 2}; }
 };
 
 class Image : public DisplayObject {
  public:
-  Image(std::string path, double w, double h) : file(std::move(path)), width(w), height(h) {}
+  Image(std::string path, double w, double h) : DisplayObject(staticKind), file(std::move(path)), width(w), height(h) {}
   std::string file;  // relative to the asset folder, e.g. "images/back-main.png"
   double width;
   double height;
 
   static constexpr DisplayKind staticKind = DisplayKind::image;
-  DisplayKind kind() const final { return staticKind; }
   Bounds localBounds() const override { return {-width / 2, -height / 2, width / 2, height / 2}; }
 };
 
@@ -233,7 +235,7 @@ class PlaceholderTextMeasurer : public TextMeasurer {
 class Text : public DisplayObject {
  public:
   Text(std::string label, std::string fontName, double fontSize)
-      : text(std::move(label)), font(std::move(fontName)), size(fontSize) {}
+      : DisplayObject(staticKind), text(std::move(label)), font(std::move(fontName)), size(fontSize) {}
   std::string text;
   std::string font;  // a font file name, or the system font's name
   double size;
@@ -244,7 +246,6 @@ class Text : public DisplayObject {
   std::optional<Color> shadow;
 
   static constexpr DisplayKind staticKind = DisplayKind::text;
-  DisplayKind kind() const final { return staticKind; }
   Bounds localBounds() const override;
   TextMetrics metrics() const;
 };
@@ -281,7 +282,6 @@ class Sprite : public DisplayObject {
  public:
   Sprite(std::shared_ptr<const ImageSheet> sheet, std::vector<SpriteSequence> sequences);
   static constexpr DisplayKind staticKind = DisplayKind::sprite;
-  DisplayKind kind() const final { return staticKind; }
   Bounds localBounds() const override;  // the untrimmed frame, centred
 
   void setSequence(const std::string& name);

@@ -132,7 +132,12 @@ void TouchDispatcher::collect(DisplayObject& object, double x, double y, std::ve
   auto* group = as<Group>(&object);
   if (group) {
     const auto& children = group->children();
-    for (std::size_t i = children.size(); i-- > 0 && !blocked;) collect(*children[i], x, y, out, blocked);
+    for (std::size_t i = children.size(); i-- > 0 && !blocked;) {
+      DisplayObject& child = *children[i];
+      // Most of the tree is leaves that hear nothing (stars, labels, faces): no call for them.
+      if (child.kind() != DisplayKind::group && !hearsTouches(child)) continue;
+      collect(child, x, y, out, blocked);
+    }
     if (blocked) return;
   }
   if (takesPoint(object, x, y)) out.emplace_back(&object);
