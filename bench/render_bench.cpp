@@ -212,18 +212,25 @@ void busiestList(benchmark::State& state) {
 }
 BENCHMARK(busiestList)->Unit(benchmark::kMicrosecond);
 
+// The busiest frame reached, and a canvas of the benchmark's size (w, h); none, the benchmark
+// skipped, where either failed.
+std::unique_ptr<Canvas> busiestCanvas(benchmark::State& state, Scene& scene) {
+  const bool ready = busiest(scene.runner());
+  auto canvas = std::make_unique<Canvas>(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                                         scene.fonts(), scene.reporter());
+  if (ready && canvas->ok()) return canvas;
+  state.SkipWithError(ready ? "no software renderer" : "the busiest frame was not reached");
+  return nullptr;
+}
+
 // The whole picture painted again, as a screenshot paints it.
 void busiestPaint(benchmark::State& state) {
   Scene scene;
-  const bool ready = busiest(scene.runner());
-  Canvas canvas(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), scene.fonts(), scene.reporter());
-  if (!ready || !canvas.ok()) {
-    state.SkipWithError(ready ? "no software renderer" : "the busiest frame was not reached");
-    return;
-  }
+  const std::unique_ptr<Canvas> canvas = busiestCanvas(state, scene);
+  if (!canvas) return;
   const platform::Stage& stage = scene.runner().app().stage();
-  canvas.draw(stage);
-  for (auto _ : state) canvas.draw(stage);
+  canvas->draw(stage);
+  for (auto _ : state) canvas->draw(stage);
   state.SetLabel(busiestLabel(scene.runner().app()));
 }
 BENCHMARK(busiestPaint)->ArgNames({"w", "h"})->Args({600, 1024})->Args({1200, 2048})->Unit(benchmark::kMillisecond);
@@ -233,13 +240,9 @@ BENCHMARK(busiestPaint)->ArgNames({"w", "h"})->Args({600, 1024})->Args({1200, 20
 // one frame's change; the label says how much of the output that is.
 void busiestRepaint(benchmark::State& state) {
   Scene scene;
-  const bool ready = busiest(scene.runner());
-  Canvas canvas(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), scene.fonts(), scene.reporter());
-  if (!ready || !canvas.ok()) {
-    state.SkipWithError(ready ? "no software renderer" : "the busiest frame was not reached");
-    return;
-  }
-  platform::sdl::Renderer& drawing = canvas.drawing();
+  const std::unique_ptr<Canvas> canvas = busiestCanvas(state, scene);
+  if (!canvas) return;
+  platform::sdl::Renderer& drawing = canvas->drawing();
   const platform::Stage& stage = scene.runner().app().stage();
   const platform::DrawList before = platform::drawList(stage, drawing.letterbox());
   scene.runner().step();
@@ -253,7 +256,7 @@ void busiestRepaint(benchmark::State& state) {
   for (auto _ : state) {
     odd = !odd;
     const auto areas = drawing.paintChanges(odd ? after : before);
-    canvas.flush();
+    canvas->flush();
     double pixels = 0;
     for (const auto& a : areas) pixels += static_cast<double>(a.width) * a.height;
     share = 100.0 * pixels / (static_cast<double>(state.range(0)) * static_cast<double>(state.range(1)));
