@@ -33,7 +33,11 @@ class Focus : public test::EngineTest {
   // Three across, two down: a b c over d e f.
   void grid() {
     const char* names[] = {"a", "b", "c", "d", "e", "f"};
-    for (int i = 0; i < 6; ++i) target(app.stage(), names[i], 150 + 150.0 * (i % 3), 300 + 200.0 * (i / 3));
+    for (int i = 0; i < 6; ++i) {
+      const int column = i % 3;
+      const int row = i / 3;
+      target(app.stage(), names[i], 150 + 150.0 * column, 300 + 200.0 * row);
+    }
   }
   void press(const std::string& key) {
     runner.key(key, KeyPhase::down);

@@ -115,8 +115,8 @@ TEST_F(Sounds, LoadingLeavesTheDeviceAndTheSamplesForLaterButNotPastTheFirstPlay
     EXPECT_DOUBLE_EQ(*whole, 500);
     EXPECT_NEAR(*stream, 250, 0.1);
 
-    std::vector<bool> left;
-    for (int i = 0; i < c.preparations; ++i) left.push_back(audio.prepareNext());
+    std::vector<bool> left(static_cast<std::size_t>(c.preparations));
+    for (auto&& one : left) one = audio.prepareNext();
     if (c.preparations == 5) {
       EXPECT_EQ(left, (std::vector<bool>{true, true, false, false, false}));
     }
