@@ -116,7 +116,7 @@ struct Renderer::Impl {
   // blit. One shown at a new size each time (a card turning or shrinking) is left to SDL.
   struct Scaled {
     SDL_Texture* texture = nullptr;  // null: seen once at this size, not yet worth scaling
-    long long lastPaint = 0;
+    long long lastPaint = -2;        // none yet
   };
   std::map<std::tuple<SDL_Texture*, int, int>, Scaled> scaled;
   // Only SDL's software renderer cuts places to whole pixels; a GPU places and samples finer.
@@ -281,9 +281,9 @@ struct Renderer::Impl {
         y + h > commandClip.y + commandClip.h)
       return nullptr;
     Scaled& s = scaled[{texture, w, h}];
-    const bool seenLately = s.lastPaint >= paints - 1;
+    // Shown so in the paint before this one too; the same image twice in one paint is no sign.
+    if (!s.texture && s.lastPaint == paints - 1) s.texture = scaleOnce(texture, w, h);
     s.lastPaint = paints;
-    if (!s.texture && seenLately) s.texture = scaleOnce(texture, w, h);
     if (s.texture) {
       p.rect.w = static_cast<float>(w);
       p.rect.h = static_cast<float>(h);
