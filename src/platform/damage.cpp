@@ -46,22 +46,6 @@ bool meet(const Bounds& a, const Bounds& b) {
   return a.xMin <= b.xMax && b.xMin <= a.xMax && a.yMin <= b.yMax && b.yMin <= a.yMax;
 }
 
-// Areas that meet become one, until none do.
-void joinMeeting(std::vector<Bounds>& areas) {
-  for (std::size_t i = 0; i < areas.size();) {
-    bool joined = false;
-    for (std::size_t j = i + 1; j < areas.size(); ++j) {
-      if (!meet(areas[i], areas[j])) continue;
-      areas[i] = unite(areas[i], areas[j]);
-      areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
-      joined = true;
-      break;
-    }
-    // What grew may meet one it was checked against before.
-    i = joined ? 0 : i + 1;
-  }
-}
-
 // Apart areas that meet, and no more than `most` of them: beyond that the two whose union adds
 // the least are joined.
 std::vector<Bounds> tidy(std::vector<Bounds> areas, std::size_t most) {
@@ -102,6 +86,21 @@ std::vector<Key> keysOf(const DrawList& list) {
 }
 
 }  // namespace
+
+void joinMeeting(std::vector<Bounds>& areas) {
+  for (std::size_t i = 0; i < areas.size();) {
+    bool joined = false;
+    for (std::size_t j = i + 1; j < areas.size(); ++j) {
+      if (!meet(areas[i], areas[j])) continue;
+      areas[i] = unite(areas[i], areas[j]);
+      areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
+      joined = true;
+      break;
+    }
+    // What grew may meet one it was checked against before.
+    i = joined ? 0 : i + 1;
+  }
+}
 
 std::optional<Bounds> paintedBounds(const DrawCommand& c) {
   Bounds own = c.rect;

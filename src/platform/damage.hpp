@@ -13,6 +13,9 @@ namespace platform {
 // None: it paints nothing visible.
 std::optional<Bounds> paintedBounds(const DrawCommand& command);
 
+// Areas that meet (touching counts) become their union, until none do.
+void joinMeeting(std::vector<Bounds>& areas);
+
 // The areas that differ between two pictures, in content units: the bounds of every command that
 // changed, came or went, before and after, and of those whose order changed, joined where they
 // meet and, beyond `most` areas, where joining adds the least. None: the pictures are the same. A

@@ -602,24 +602,19 @@ void Renderer::paint(const DrawList& list) {
 
 namespace {
 
-bool meet(const SDL_Rect& a, const SDL_Rect& b) {
-  return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
-}
-
 // Areas of the output that meet become one, so no pixel is painted twice.
 void joinMeeting(std::vector<SDL_Rect>& areas) {
-  for (std::size_t i = 0; i < areas.size();) {
-    bool joined = false;
-    for (std::size_t j = i + 1; j < areas.size(); ++j) {
-      if (!meet(areas[i], areas[j])) continue;
-      SDL_Rect u{0, 0, 0, 0};
-      SDL_UnionRect(&areas[i], &areas[j], &u);
-      areas[i] = u;
-      areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
-      joined = true;
-      break;
-    }
-    i = joined ? 0 : i + 1;
+  std::vector<Bounds> bounds;
+  bounds.reserve(areas.size());
+  for (const SDL_Rect& a : areas)
+    bounds.push_back({static_cast<double>(a.x), static_cast<double>(a.y), static_cast<double>(a.x + a.w),
+                      static_cast<double>(a.y + a.h)});
+  platform::joinMeeting(bounds);
+  areas.clear();
+  for (const Bounds& b : bounds) {
+    const auto x = static_cast<int>(b.xMin);
+    const auto y = static_cast<int>(b.yMin);
+    areas.push_back({x, y, static_cast<int>(b.xMax) - x, static_cast<int>(b.yMax) - y});
   }
 }
 
