@@ -308,6 +308,7 @@
     return m;
   }
 
+  var drawn = new Set();
   function picture(path) {
     var e = images.get(path);
     if (e && e.state === 'ok') return e.img;
@@ -394,6 +395,11 @@
       c.globalAlpha = alpha8(a);
       c.setTransform(fx ? -1 : 1, 0, 0, fy ? -1 : 1, fx ? 2 * x + w : 0, fy ? 2 * y + h : 0);
       var e = images.get(path);
+      // When each picture is first on the screen, for tools/bench-web's timings.
+      if (target === ctx && e && e.state === 'ok' && !drawn.has(path)) {
+        drawn.add(path);
+        if (performance.mark) performance.mark('quilbo:drawn:' + path);
+      }
       if (sw < 0) {
         c.drawImage(img, x, y, w, h);
       } else {

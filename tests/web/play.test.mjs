@@ -28,12 +28,13 @@ for (const device of ['phone', 'tablet']) {
           h: innerHeight,
         }));
         assert.ok(fit.scrollW <= fit.w && fit.scrollH <= fit.h, `the page scrolls: ${JSON.stringify(fit)}`);
-        // Fingers play the game: no pinch or double-tap zoom, no panning of the canvas.
+        // Fingers play the game: the canvas takes no pinch, double-tap or panning, while the page
+        // itself may still be zoomed by whoever needs it.
         const setUp = await page.evaluate(() => ({
           viewport: document.querySelector('meta[name=viewport]')?.content || '',
           touchAction: getComputedStyle(document.querySelector('canvas')).touchAction,
         }));
-        assert.match(setUp.viewport, /user-scalable=no|maximum-scale=1(\.0)?\b/, setUp.viewport);
+        assert.doesNotMatch(setUp.viewport, /user-scalable\s*=\s*(no|0)|maximum-scale/, setUp.viewport);
         assert.equal(setUp.touchAction, 'none');
       });
     });
