@@ -28,8 +28,13 @@ test('the page links a manifest for the home screen, with its icons and a favico
     assert.equal(manifest.orientation, 'portrait');
     assert.ok(['fullscreen', 'standalone'].includes(manifest.display));
     for (const key of ['background_color', 'theme_color']) assert.match(manifest[key], /^#[0-9a-f]{6}$/i);
-    const sizes = manifest.icons.map((i) => i.sizes).sort();
-    assert.deepEqual(sizes, ['192x192', '512x512']);
+    // Each size once for any use and once for launchers that cut it round, never both in one entry.
+    for (const purpose of ['any', 'maskable']) {
+      const sizes = manifest.icons.filter((i) => i.purpose === purpose).map((i) => i.sizes).sort();
+      assert.deepEqual(sizes, ['192x192', '512x512'], purpose);
+    }
+    assert.ok(manifest.icons.every((i) => ['any', 'maskable'].includes(i.purpose)), 'an icon of two purposes');
+    assert.equal(manifest.theme_color, await page.evaluate(() => document.querySelector('meta[name=theme-color]').content));
     for (const icon of [...manifest.icons, { src: links.icon, sizes: null }]) {
       assert.ok(!/^(\/|[a-z]+:)/i.test(icon.src), `${icon.src} is not relative`);
       const file = path.join(site.root, path.dirname(path.relative(site.server.url, manifestUrl.href)), icon.src);
