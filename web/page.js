@@ -38,13 +38,17 @@
     },
   });
 
+  // Says what went wrong in the page and stops the game where it is: no more frames, no sound.
   function fail(text) {
+    if (q.state === 'error') return; // the first fault is the one to read
     q.state = 'error';
     q.error = text;
     loading.hidden = true;
+    message.classList.remove('banner');
     message.textContent = text;
     message.hidden = false;
     stopScheduling();
+    if (sound) sound.stop();
   }
 
   // ---- What the browser must have ----------------------------------------------------------
@@ -60,11 +64,19 @@
   var measureCtx = document.createElement('canvas').getContext('2d');
 
   // ---- Assets ---------------------------------------------------------------------------------
+  // The site's files by the names the game asks for (tools/build-web fills it in): the program,
+  // each picture, font and sound with the address of its hashed file, each sound's length in ms.
+  var SITE = __QUILBO_SITE__;
   var images = new Map(); // path -> {img, state: 'loading'|'ok'|'failed'}
-  var imageFiles = new Set();
+  var imageFiles = new Set(Object.keys(SITE.images));
   var fontFamilies = new Map(); // font file -> CSS family
-  var soundLengths = {};
+  var fontsIn = false;
   var scriptText = null;
+
+  // In the order the game needs them: the splash's picture before anything is drawn, then the
+  // title's (with the fonts) during the splash, then the board's while the title is up.
+  var splashPicture = 'images/intro-logo-screen-1.png';
+  var titlePictures = ['images/back-main.png', 'images/back-main-logo.png'];
 
   function fetchOk(url, what) {
     return fetch(url).then(function (r) {
@@ -81,7 +93,7 @@
     var img = new Image();
     entry = { img: img, state: 'loading' };
     images.set(path, entry);
-    img.src = 'assets/' + path;
+    img.src = SITE.images[path];
     entry.ready = img.decode().then(function () {
       entry.state = 'ok';
       if (game) game._quilbo_repaint(), wake();
@@ -100,9 +112,21 @@
     return dot > slash ? path.slice(0, dot) + '@2x' + path.slice(dot) : path + '@2x';
   }
 
+  // The pictures of the density the screen shows (twins from 1.5 device pixels per unit), by
+  // the names the game asks for; the others only when a resize asks.
+  function ofDensity(paths) {
+    var s = canvasSize();
+    var twins = Math.min(s[0] / 600, s[1] / 1024) >= 1.5;
+    return paths.filter(function (f) {
+      return !/@2x\.[^.\/]*$/.test(f);
+    }).map(function (f) {
+      return twins && imageFiles.has(twinOf(f)) ? twinOf(f) : f;
+    });
+  }
+
   function loadFont(file) {
     var family = file.replace(/\.[^.]*$/, '');
-    return fetchOk('assets/' + file, 'the font ' + file)
+    return fetchOk(SITE.fonts[file], 'the font ' + file)
       .then(function (r) {
         return r.arrayBuffer();
       })
@@ -116,58 +140,67 @@
       });
   }
 
-  function loadAssets() {
-    var index = fetchOk('assets/index.json', 'the list of assets').then(function (r) {
-      return r.json();
+  function loadFonts() {
+    return Promise.all(Object.keys(SITE.fonts).map(loadFont)).then(function () {
+      fontsIn = true;
+      releaseFonts();
     });
-    var lengths = fetchOk('assets/sounds/lengths.json', 'the list of sounds')
+  }
+
+  // What ?script= names, or why it names nothing a run can use.
+  function scriptProblem(path) {
+    var needs = '?script= needs the name of a script file of this site';
+    if (!path.trim()) return needs + ', e.g. ?script=examples/win-easy.txt';
+    if (/^[a-z][a-z0-9+.-]*:|^[\/\\]{2}/i.test(path)) return needs + ', not ' + path;
+    return null;
+  }
+
+  // A script run has everything in before it starts, so it runs exactly as the driver does: the
+  // pictures of both densities (its screenshots are one pixel per unit whatever the screen).
+  function loadForScript() {
+    // A script that cannot be read ends the run as the driver would, not the page.
+    var script = fetch(params.get('script'))
       .then(function (r) {
-        return r.json();
+        return r.ok ? r.text() : null;
       })
-      .then(function (l) {
-        soundLengths = l;
-      });
-    var script = null;
-    if (params.has('script')) {
-      var path = params.get('script');
-      if (/^[a-z][a-z0-9+.-]*:|^\/\//i.test(path)) {
-        script = Promise.reject(new Error('?script= must name a file of this site, not ' + path));
-      } else {
-        // A script that cannot be read ends the run as the driver would, not the page.
-        script = fetch(path)
-          .then(function (r) {
-            return r.ok ? r.text() : null;
-          })
-          .then(
-            function (t) {
-              scriptText = t;
-            },
-            function () {}
-          );
-      }
-    }
-    var assets = index.then(function (list) {
-      list.images.forEach(function (f) {
-        imageFiles.add(f);
-      });
-      var s = canvasSize();
-      // The pictures of the density the screen shows; the others only when a resize asks.
-      var twins = Math.min(s[0] / 600, s[1] / 1024) >= 1.5;
-      // A script's pictures are one pixel per unit whatever the screen: it needs both.
-      var wanted = scriptMode ? list.images : list.images
-        .filter(function (f) {
-          return !/@2x\.[^.\/]*$/.test(f);
-        })
-        .map(function (f) {
-          return twins && imageFiles.has(twinOf(f)) ? twinOf(f) : f;
-        });
-      return Promise.all(
-        wanted.map(function (f) {
-          return loadImage(f, true);
-        }).concat(list.fonts.map(loadFont))
+      .then(
+        function (t) {
+          scriptText = t;
+        },
+        function () {}
       );
+    return Promise.all(
+      Array.from(imageFiles).map(function (f) {
+        return loadImage(f, true);
+      }).concat([loadFonts(), script])
+    );
+  }
+
+  // The splash's picture: main runs once it is in, with the program.
+  function loadFirst() {
+    return Promise.all(ofDensity([splashPicture]).map(function (f) {
+      return loadImage(f, true);
+    }));
+  }
+
+  // The rest in the order the game needs it. None of it holds the game: a picture still on its
+  // way shows once it arrives, a sound not yet in is skipped; only the fonts hold it (see onFrame).
+  function loadRest() {
+    var title = Promise.all(
+      ofDensity(titlePictures).map(function (f) {
+        return loadImage(f, false);
+      })
+    );
+    var fonts = loadFonts();
+    fonts.catch(function (e) {
+      fail('Quilbo cannot go on: ' + e.message + '. Check the connection and reload the page.');
     });
-    return Promise.all([assets, lengths, script]);
+    Promise.all([title, fonts]).then(function () {
+      ofDensity(Array.from(imageFiles)).forEach(function (f) {
+        loadImage(f, false);
+      });
+      sound.fetchEffects();
+    }, function () {});
   }
 
   // ---- The canvas -----------------------------------------------------------------------------
@@ -436,8 +469,8 @@
     },
 
     soundLength: function (file) {
-      var l = soundLengths[file];
-      return typeof l === 'number' ? l : -1;
+      var l = SITE.sounds[file];
+      return l && typeof l[1] === 'number' ? l[1] : -1;
     },
     soundLoad: function (id, file, stream) {
       sound.load(id, file, stream);
@@ -471,6 +504,9 @@
         message.textContent = 'Running the script ' + params.get('script') + '…';
         message.hidden = false;
       }
+    },
+    scene: function (op, name) {
+      sceneChanged(op, name);
     },
     goodbye: function () {
       q.state = 'goodbye';
@@ -557,16 +593,22 @@
     };
 
     function mp3(file) {
-      return 'assets/' + file.replace(/\.wav$/i, '.mp3');
+      var s = SITE.sounds[file];
+      return s ? s[0] : null;
     }
 
     function running() {
       return !!ac && ac.state === 'running';
     }
 
+    // Fetched and decoded once; until then a play of it is skipped, never made late.
     function decode(file) {
       if (!ac || buffers.has(file)) return;
       buffers.set(file, null);
+      if (!mp3(file)) {
+        console.warn('cannot load sound ' + file + ': the site has no such sound');
+        return;
+      }
       fetchOk(mp3(file), 'the sound ' + file)
         .then(function (r) {
           return r.arrayBuffer();
@@ -652,6 +694,7 @@
         });
       }
       var url = mp3(file);
+      if (!url) return;
       if (music.element.getAttribute('src') !== url) music.element.src = url;
       music.element.loop = loops < 0;
       music.element.currentTime = 0;
@@ -667,7 +710,17 @@
       running: running,
       load: function (id, file, stream) {
         sounds.set(id, { file: file, stream: stream });
-        if (!stream) decode(file);
+      },
+      // The calls and effects, fetched once the title's files are in; the music streams when
+      // it is first played.
+      fetchEffects: function () {
+        sounds.forEach(function (s) {
+          if (!s.stream) decode(s.file);
+        });
+      },
+      stop: function () {
+        if (ac && ac.state === 'running') ac.suspend().catch(function () {});
+        if (music) music.element.pause();
       },
       // Asked for while the context does not run (before the first touch): dropped, as when
       // no channel is free.
@@ -687,8 +740,7 @@
           playMusic(channel, s.file, loops, fadeMs);
           return;
         }
-        if (!s.stream) decode(s.file);
-        else decode(s.file); // a stream on an effect channel plays whole, as on the desktop
+        decode(s.file); // a stream on an effect channel plays whole, as on the desktop
         var buffer = buffers.get(s.file);
         if (!buffer) return;
         var c = { buffer: buffer, loops: loops, gain: fadeGain(fadeMs), paused: null };
@@ -768,14 +820,41 @@
     if (!frameRequest) frameRequest = requestAnimationFrame(onFrame);
   }
 
+  // Text is measured as the game lays it out, so past its first frame (the splash, which has
+  // none) the game waits for the fonts as a hidden page waits, its time held, rather than
+  // measure with a stand-in.
+  var heldForFonts = false;
+  function holdForFonts() {
+    if (heldForFonts) return;
+    heldForFonts = true;
+    game._quilbo_visibility(0);
+    game._quilbo_tick();
+  }
+  function releaseFonts() {
+    if (!heldForFonts || q.state === 'error') return;
+    heldForFonts = false;
+    if (!document.hidden) game._quilbo_visibility(1);
+    wake();
+  }
+
   function onFrame() {
     frameRequest = 0;
+    if (!fontsIn && q.state === 'playing') {
+      holdForFonts();
+      return;
+    }
     var delay = -1;
     // A script runs on virtual time, as fast as the page stays responsive.
     var until = performance.now() + (scriptMode ? 12 : 0);
-    do {
-      delay = game._quilbo_tick();
-    } while (delay >= 0 && performance.now() < until);
+    try {
+      do {
+        delay = game._quilbo_tick();
+      } while (delay >= 0 && performance.now() < until);
+    } catch (e) {
+      failed(e);
+      return;
+    }
+    if (q.state === 'error') return;
     if (q.state === 'loading') q.state = 'playing'; // the first frame ran
     if (delay < 0) {
       stopScheduling();
@@ -924,6 +1003,7 @@
     window.addEventListener('orientationchange', resized);
     if (window.visualViewport) window.visualViewport.addEventListener('resize', resized);
     document.addEventListener('visibilitychange', function () {
+      if (q.state === 'error') return;
       if (document.hidden) {
         sound.hide();
         game._quilbo_visibility(0);
@@ -933,7 +1013,7 @@
         frameRequest = timer = 0;
       } else {
         sound.show();
-        game._quilbo_visibility(1);
+        if (!heldForFonts) game._quilbo_visibility(1);
         wake();
       }
     });
@@ -944,13 +1024,91 @@
   });
 
   // ---- Start ----------------------------------------------------------------------------------
-  var assetsIn = loadAssets();
+  // A fault anywhere in the page's code (a frame, an input handler, a promise) stops the game
+  // with a message rather than leave a canvas that no longer moves.
+  function failed(e) {
+    var what = (e && e.message) || String(e);
+    fail('Quilbo stopped because of a fault: ' + what + '. Reload the page to play again.');
+  }
+  window.addEventListener('error', function (e) {
+    failed(e.error || e.message);
+  });
+  window.addEventListener('unhandledrejection', function (e) {
+    failed(e.reason);
+  });
+
+  // The offline copy: the service worker is asked for once the title is up, keeping what the
+  // page has; everything else for offline play only once the first board has ended, so the
+  // first visit carries no more than it plays. `quilbo.offline` says how far it is.
+  q.offline = 'none';
+  var worker = 'serviceWorker' in navigator && location.protocol !== 'file:' && !scriptMode;
+  var registered = null;
+  function keepOffline(files) {
+    return registered.then(function () {
+      return navigator.serviceWorker.ready;
+    }).then(function (reg) {
+      return new Promise(function (resolve, reject) {
+        var channel = new MessageChannel();
+        channel.port1.onmessage = function (e) {
+          if (e.data && e.data.failed) reject(new Error(e.data.failed));
+          else resolve();
+        };
+        reg.active.postMessage({ keep: files }, [channel.port2]);
+      });
+    });
+  }
+  function offlineFailed(e) {
+    q.offline = 'unavailable';
+    console.warn('no offline copy: ' + e.message);
+  }
+  function urls(paths) {
+    return paths.map(function (p) {
+      return SITE.images[p];
+    });
+  }
+  var titleUp = false;
+  var boardEnded = false;
+  var shownScene = '';
+  function sceneChanged(op, name) {
+    var left = shownScene;
+    if (op === 'goto') shownScene = name;
+    if (!worker) return;
+    if (!titleUp && op === 'goto' && name === 'mainScreen') {
+      titleUp = true;
+      registered = navigator.serviceWorker.register('sw.js');
+      keepOffline(urls(ofDensity([splashPicture].concat(titlePictures)))).then(function () {
+        if (q.offline === 'none') q.offline = 'partial';
+      }, offlineFailed);
+    }
+    var ends = (op === 'showOverlay' && (name === 'won' || name === 'lost')) || (op === 'goto' && left === 'playGUI');
+    if (titleUp && !boardEnded && ends) {
+      boardEnded = true;
+      var sounds = Object.keys(SITE.sounds).map(function (f) {
+        return SITE.sounds[f][0];
+      });
+      keepOffline(urls(ofDensity(Array.from(imageFiles))).concat(sounds, SITE.offline.icons)).then(function () {
+        if (q.offline !== 'unavailable') q.offline = 'complete';
+      }, offlineFailed);
+    }
+  }
+
+  if (scriptMode && scriptProblem(params.get('script'))) {
+    fail(scriptProblem(params.get('script')));
+    return;
+  }
+  var assetsIn = scriptMode ? loadForScript() : loadFirst();
   // Said at once, whether or not the game's code is in yet; then main never runs.
   assetsIn.catch(function (e) {
     fail('Quilbo cannot start: ' + e.message + '. Check the connection and reload the page.');
   });
+  // The title's files come in while the program still loads and starts.
+  if (!scriptMode) assetsIn.then(loadRest, function () {});
   window.Module = {
     canvas: canvas,
+    // The program's files carry a hash of their content in their names.
+    locateFile: function (path) {
+      return path === 'quilbo.wasm' ? SITE.program.wasm : path;
+    },
     preRun: [
       function () {
         addRunDependency('quilbo-assets');
@@ -984,15 +1142,9 @@
     },
   };
   var script = document.createElement('script');
-  script.src = 'quilbo.js';
+  script.src = SITE.program.js;
   script.onerror = function () {
-    fail('Quilbo cannot start: could not load quilbo.js. Check the connection and reload the page.');
+    fail('Quilbo cannot start: could not load the game\'s code. Check the connection and reload the page.');
   };
   document.body.appendChild(script);
-
-  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    navigator.serviceWorker.register('sw.js').catch(function (e) {
-      console.warn('no offline copy: ' + e.message);
-    });
-  }
 })();

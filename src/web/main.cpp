@@ -17,8 +17,16 @@
 #include "launcher/trace.hpp"
 #include "main.hpp"
 #include "platform/loop.hpp"
+#include "platform/scenes.hpp"
 #include "platform/web/bridge.hpp"
 #include "platform/web/page.hpp"
+
+#include <emscripten.h>
+
+// The scenes shown, for the page: it fetches and keeps the site's files by what the game shows.
+// NOLINTNEXTLINE: emscripten's macro
+EM_JS(void, quilboScene, (const char* op, const char* name),
+      { QuilboPage.scene(UTF8ToString(op), UTF8ToString(name)); });
 
 namespace {
 
@@ -39,6 +47,7 @@ struct Game {
   std::ostringstream traceText;
   std::unique_ptr<launcher::Trace> trace;
   platform::Connection keysHeard;
+  platform::Connection scenesShown;
   bool over = false;
 };
 
@@ -83,6 +92,10 @@ int startGame(std::optional<unsigned> seed, bool traced) {
       g.trace->write(std::move(r));
     });
   }
+  g.scenesShown = g.app->scenes().observe([](const platform::SceneOp& op) {
+    using Kind = platform::SceneOpKind;
+    if (op.op == Kind::gotoScene || op.op == Kind::showOverlay) quilboScene(platform::toString(op.op), op.name.c_str());
+  });
   // The same offline house advert as the desktop, with its defaults.
   const launcher::RunSettings defaults;
   launcher::configureAds(*g.app, defaults.adsMode, defaults.adDelay);

@@ -142,7 +142,7 @@ test('effects and music reach the destination through one master gain', async ()
         ends.add(way.last);
       }
 
-      assert.ok(rec.plays.some((src) => /sounds\/music\/sound-music-3a\.[a-z0-9]+$/.test(src)), `music played: ${rec.plays}`);
+      assert.ok(rec.plays.some((src) => /sounds\/music\/sound-music-3a(\.[0-9a-f]{8,})?\.[a-z0-9]+$/.test(src)), `music played: ${rec.plays}`);
       assert.equal(rec.media.length, 1, 'one media element source for the music');
       const musicWay = pathToDestination(rec, rec.media[0].node);
       assert.ok(musicWay, 'the music is not connected to the destination');

@@ -1,0 +1,206 @@
+# Makes the site folder for tools/build-web from the emscripten build, web/ and assets/: pictures
+# as WebP, fonts cut to what the game draws, the page's script minified, every file but the few
+# with fixed addresses named by a hash of its content (so a server may keep them for a year and a
+# browser never fetches one twice), the names in a table the page carries, and the text files
+# precompressed beside themselves.
+# Usage: site.py BUILD SITE ESBUILD JOBS
+import concurrent.futures
+import gzip
+import hashlib
+import json
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+
+import brotli
+
+build, site, esbuild, jobs = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+TEXT = ('.html', '.css', '.js', '.wasm', '.json', '.webmanifest', '.svg')
+# Every character the game draws is printable ASCII; the fonts keep those and nothing else.
+CHARACTERS = 'U+0020-007E'
+
+
+def read(path):
+    with open(path, 'rb') as f:
+        return f.read()
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path) or '.', exist_ok=True)
+    with open(path, 'wb') as f:
+        f.write(data)
+
+
+def hashed(rel, data):
+    """Writes data into the site as NAME.<hash>.EXT; returns that name."""
+    stem, ext = os.path.splitext(rel)
+    name = '%s.%s%s' % (stem, hashlib.sha256(data).hexdigest()[:10], ext)
+    write(os.path.join(site, name), data)
+    return name
+
+
+def made(source, target, command):
+    """Runs command(path), which writes path, for target unless target is newer than source."""
+    if os.path.exists(target) and os.path.getmtime(target) >= os.path.getmtime(source):
+        return target
+    os.makedirs(os.path.dirname(target), exist_ok=True)
+    # Quiet unless it fails: fonttools warns of every table it leaves out.
+    done = subprocess.run(command(target + '.tmp'), stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    if done.returncode != 0:
+        sys.exit('build-web: %s failed:\n%s' % (' '.join(command(target)), done.stdout.decode(errors='replace')))
+    os.replace(target + '.tmp', target)
+    return target
+
+
+def webp(png):
+    """The picture as WebP. One-density pictures go lossless, so a script's screenshots match the
+    desktop's pixel for pixel; a high-density twin takes the smaller of lossless and near-lossless
+    lossy (alpha kept exact), which no one tells apart on a phone's screen."""
+    rel = os.path.relpath(png, 'assets')
+    base = os.path.join(build, 'webp', rel[:-len('.png')])
+    lossless = made(png, base + '.lossless.webp', lambda out: ['cwebp', '-quiet', '-lossless', '-z', '9', '-mt', png, '-o', out])
+    if '@2x' not in rel:
+        return rel, lossless
+    lossy = made(png, base + '.lossy.webp', lambda out: ['cwebp', '-quiet', '-q', '90', '-m', '6', '-alpha_q', '100', '-mt', png, '-o', out])
+    return rel, min((lossless, lossy), key=os.path.getsize)
+
+
+def woff2(ttf):
+    target = os.path.join(build, 'fonts', os.path.basename(ttf)[:-len('.ttf')] + '.woff2')
+    # Every layout feature kept, kerning with it, so lines measure as with the whole font.
+    made(ttf, target, lambda out: [sys.executable, '-m', 'fontTools.subset', ttf, '--unicodes=' + CHARACTERS,
+                                   '--layout-features=*', '--flavor=woff2', '--output-file=' + out])
+    return target
+
+
+def wav_length_ms(path):
+    # The length exactly as the desktop reads it: whole frames of the data chunk, cut short
+    # when the file is.
+    data = read(path)
+    size = len(data)
+    if size < 12 or data[0:4] != b'RIFF' or data[8:12] != b'WAVE':
+        return None
+    byte_rate = block_align = 0
+    have_format = False
+    pos = 12
+    while pos + 8 <= size:
+        tag = data[pos:pos + 4]
+        chunk = struct.unpack('<I', data[pos + 4:pos + 8])[0]
+        body = pos + 8
+        if tag == b'fmt ':
+            if chunk < 16 or body + 16 > size:
+                return None
+            channels, rate, byte_rate, block_align = struct.unpack('<HIIH', data[body + 2:body + 14])
+            if channels == 0 or rate == 0 or byte_rate == 0 or block_align == 0:
+                return None
+            have_format = True
+        elif tag == b'data':
+            if not have_format:
+                return None
+            held = min(chunk, size - body)
+            frames = held // block_align
+            return float(frames * block_align) * 1000.0 / byte_rate
+        pos = body + chunk + (chunk & 1)
+    return None
+
+
+def walk(top):
+    return sorted(os.path.join(r, n) for r, _, fs in os.walk(top) for n in fs)
+
+
+table = {'images': {}, 'fonts': {}, 'sounds': {}}
+
+# The program: quilbo.js asks for quilbo.wasm, which the page's locateFile maps to its name.
+table['program'] = {
+    'js': hashed('quilbo.js', read(os.path.join(build, 'quilbo.js'))),
+    'wasm': hashed('quilbo.wasm', read(os.path.join(build, 'quilbo.wasm'))),
+}
+
+pngs = [p for p in walk('assets/images') if p.endswith('.png')]
+with concurrent.futures.ThreadPoolExecutor(max(1, jobs)) as pool:
+    pictures = list(pool.map(webp, pngs))
+    fonts = list(pool.map(woff2, [os.path.join('assets', n) for n in sorted(os.listdir('assets')) if n.endswith('.ttf')]))
+for rel, made_webp in pictures:
+    table['images'][rel] = hashed('assets/' + rel[:-len('.png')] + '.webp', read(made_webp))
+for font in fonts:
+    name = os.path.basename(font)[:-len('.woff2')]
+    table['fonts'][name + '.ttf'] = hashed('assets/' + name + '.woff2', read(font))
+
+for wav in walk('assets/sounds'):
+    if not wav.endswith('.wav'):
+        continue
+    rel = os.path.relpath(wav, 'assets')
+    mp3 = os.path.join(build, 'mp3', rel[:-len('.wav')] + '.mp3')
+    ms = wav_length_ms(wav)
+    table['sounds'][rel] = [hashed('assets/' + rel[:-len('.wav')] + '.mp3', read(mp3)), ms if ms is not None else -1]
+
+# The icons the manifest names keep their names (an installed app asks for them by it); the
+# favicon is the page's own.
+manifest = json.loads(read('web/manifest.webmanifest'))
+named_icons = sorted({i['src'] for i in manifest['icons']})
+for icon in named_icons:
+    write(os.path.join(site, icon), read(os.path.join('web', icon)))
+shutil.copy('web/manifest.webmanifest', os.path.join(site, 'manifest.webmanifest'))
+favicon = hashed('icons/favicon.png', read('web/icons/favicon.png'))
+style = hashed('page.css', read('web/page.css'))
+
+# What the offline copy holds beyond the pictures and sounds, which the page names by density.
+table['offline'] = {
+    'shell': ['index.html', 'manifest.webmanifest', style, table['program']['js'], table['program']['wasm']]
+             + sorted(table['fonts'].values()),
+    'icons': [favicon] + named_icons,
+}
+
+page = read('web/page.js').decode()
+assert '__QUILBO_SITE__' in page, 'web/page.js has no __QUILBO_SITE__ to fill in'
+page = page.replace('__QUILBO_SITE__', json.dumps(table, separators=(',', ':'), sort_keys=True))
+minified = subprocess.run([esbuild, '--minify', '--loader=js', '--target=es2017', '--log-level=warning'],
+                          input=page.encode(), check=True, stdout=subprocess.PIPE).stdout
+script = hashed('page.js', minified)
+
+html = read('web/index.html').decode()
+for old, new in (('href="page.css"', 'href="%s"' % style), ('src="page.js"', 'src="%s"' % script),
+                 ('href="icons/favicon.png"', 'href="%s"' % favicon)):
+    assert old in html, 'web/index.html has no ' + old
+    html = html.replace(old, new)
+# The program is fetched beside the page's script, as quilbo.js and emscripten's fetch ask for it.
+preload = ('<link rel="preload" href="%s" as="fetch" type="application/wasm" crossorigin>\n'
+           '<link rel="preload" href="%s" as="script">\n') % (table['program']['wasm'], table['program']['js'])
+html = html.replace('<link rel="stylesheet"', preload + '<link rel="stylesheet"', 1)
+write(os.path.join(site, 'index.html'), html.encode())
+
+files = sorted(os.path.relpath(p, site) for p in walk(site))
+digest = hashlib.sha256()
+for rel in files:
+    digest.update(rel.encode() + b'\0' + hashlib.sha256(read(os.path.join(site, rel))).digest())
+worker = read('web/sw.js').decode()
+worker = worker.replace("'__QUILBO_VERSION__'", json.dumps(digest.hexdigest()[:16]))
+# The page's own script too, which its table cannot name.
+worker = worker.replace('__QUILBO_SHELL__', json.dumps(table['offline']['shell'] + [script]))
+worker = subprocess.run([esbuild, '--minify', '--loader=js', '--target=es2017', '--log-level=warning'],
+                        input=worker.encode(), check=True, stdout=subprocess.PIPE).stdout
+write(os.path.join(site, 'sw.js'), worker)
+files.append('sw.js')
+
+# Each text file precompressed, for a server that sends what the browser accepts.
+sent = {}
+for rel in files:
+    data = read(os.path.join(site, rel))
+    sent[rel] = len(data)
+    if rel.endswith(TEXT):
+        br = brotli.compress(data, quality=11)
+        write(os.path.join(site, rel + '.br'), br)
+        write(os.path.join(site, rel + '.gz'), gzip.compress(data, 9, mtime=0))
+        sent[rel] = min(len(data), len(br))
+
+# What a phone's first visit fetches through its first board: the page, the program, the fonts,
+# the pictures of the high density, the calls and effects (the music only when played).
+twins = {rel: table['images'].get(rel[:-len('.png')] + '@2x.png', url) for rel, url in table['images'].items() if '@2x' not in rel}
+first = ['index.html', script, 'sw.js', 'manifest.webmanifest', favicon] + table['offline']['shell'][2:]
+first += sorted(set(twins.values()))
+first += [url for rel, (url, _) in table['sounds'].items() if not rel.startswith('sounds/music/')]
+print('build-web: a first visit on a phone moves %.2f MB (%d files, compressed as sent); the whole site is %.2f MB'
+      % (sum(sent[f] for f in first) / 1e6, len(first), sum(sent.values()) / 1e6))
