@@ -16,6 +16,7 @@
   var q = (window.quilbo = {
     state: 'loading',
     error: '',
+    waitingFor: '', // 'fonts' while the game is held for them
     finished: false,
     exitCode: undefined,
     trace: function () {
@@ -184,18 +185,25 @@
   }
 
   // The rest in the order the game needs it. None of it holds the game: a picture still on its
-  // way shows once it arrives, a sound not yet in is skipped; only the fonts hold it (see onFrame).
+  // way shows once it arrives, a sound not yet in is skipped; only the fonts hold it (see onFrame),
+  // so they come first, small, while the program still starts.
+  var fontsLoaded = null;
+  function loadFontsFirst() {
+    fontsLoaded = loadFonts();
+    fontsLoaded.catch(function (e) {
+      fail('Quilbo cannot go on: ' + e.message + '. Check the connection and reload the page.');
+    });
+  }
+
+  // Once the splash is on the screen.
   function loadRest() {
+    if (!fontsLoaded) loadFontsFirst();
     var title = Promise.all(
       ofDensity(titlePictures).map(function (f) {
         return loadImage(f, false);
       })
     );
-    var fonts = loadFonts();
-    fonts.catch(function (e) {
-      fail('Quilbo cannot go on: ' + e.message + '. Check the connection and reload the page.');
-    });
-    Promise.all([title, fonts]).then(function () {
+    Promise.all([title, fontsLoaded]).then(function () {
       ofDensity(Array.from(imageFiles)).forEach(function (f) {
         loadImage(f, false);
       });
@@ -827,12 +835,14 @@
   function holdForFonts() {
     if (heldForFonts) return;
     heldForFonts = true;
+    q.waitingFor = 'fonts';
     game._quilbo_visibility(0);
     game._quilbo_tick();
   }
   function releaseFonts() {
     if (!heldForFonts || q.state === 'error') return;
     heldForFonts = false;
+    q.waitingFor = '';
     if (!document.hidden) game._quilbo_visibility(1);
     wake();
   }
@@ -855,7 +865,10 @@
       return;
     }
     if (q.state === 'error') return;
-    if (q.state === 'loading') q.state = 'playing'; // the first frame ran
+    if (q.state === 'loading') {
+      q.state = 'playing'; // the first frame ran: the splash is on the screen
+      if (!scriptMode) loadRest();
+    }
     if (delay < 0) {
       stopScheduling();
       return;
@@ -1101,8 +1114,7 @@
   assetsIn.catch(function (e) {
     fail('Quilbo cannot start: ' + e.message + '. Check the connection and reload the page.');
   });
-  // The title's files come in while the program still loads and starts.
-  if (!scriptMode) assetsIn.then(loadRest, function () {});
+  if (!scriptMode) assetsIn.then(loadFontsFirst, function () {});
   window.Module = {
     canvas: canvas,
     // The program's files carry a hash of their content in their names.

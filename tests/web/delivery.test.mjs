@@ -166,6 +166,29 @@ test('the splash is drawn before the board\'s pictures arrive, and the board sho
   }
 });
 
+test('the game waits for fonts still on their way, and lays its texts out with them', async () => {
+  const server = await contractServer(root);
+  const easy = async (page) => (await h.settled(page, 'the main menu', (tree) => h.shownText(tree, 'Easy'))).bounds;
+  try {
+    const expected = await h.withPage(browser, server, 'phone', async (page) => {
+      await h.openGame(page, server, 'seed=7');
+      return easy(page);
+    });
+    server.hold((rel) => rel.endsWith('.woff2'));
+    const got = await h.withPage(browser, server, 'phone', async (page) => {
+      await page.goto(`${server.url}index.html?seed=7`);
+      await page.waitForFunction(() => window.quilbo.waitingFor === 'fonts', null, { timeout: 30000 });
+      assert.ok(h.sceneShown(await h.dump(page), 'splash'), 'held past the splash');
+      server.release();
+      return easy(page);
+    });
+    assert.deepEqual(got, expected);
+  } finally {
+    server.release();
+    await server.stop();
+  }
+});
+
 // Each way the page cannot run, and what it says; none of them talks of the connection.
 const refusals = [
   { name: 'an empty ?script=', query: 'script=', said: /\?script= needs the name of a script file of this site/ },
