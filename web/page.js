@@ -1114,7 +1114,25 @@
   assetsIn.catch(function (e) {
     fail('Quilbo cannot start: ' + e.message + '. Check the connection and reload the page.');
   });
-  if (!scriptMode) assetsIn.then(loadFontsFirst, function () {});
+  if (!scriptMode) {
+    // The fonts once the program's bytes are in, while it compiles and the splash's picture
+    // finishes: early enough that the game is seldom held for them, late enough not to slow
+    // the first picture.
+    var programIn = function (list) {
+      return list.getEntries().some(function (e) {
+        return e.name.slice(-SITE.program.wasm.length) === SITE.program.wasm;
+      });
+    };
+    if (typeof PerformanceObserver === 'function') {
+      var watch = new PerformanceObserver(function (list) {
+        if (programIn(list) && !fontsLoaded) loadFontsFirst();
+      });
+      watch.observe({ type: 'resource', buffered: true });
+    }
+    assetsIn.then(function () {
+      if (!fontsLoaded) loadFontsFirst();
+    }, function () {});
+  }
   window.Module = {
     canvas: canvas,
     // The program's files carry a hash of their content in their names.
