@@ -1053,8 +1053,8 @@
   // The offline copy: the service worker is asked for once the title is up, keeping what the
   // page has; everything else for offline play only once the first board has ended, so the
   // first visit carries no more than it plays. `quilbo.offline` says how far it is.
-  q.offline = 'none';
   var worker = 'serviceWorker' in navigator && location.protocol !== 'file:' && !scriptMode;
+  q.offline = worker ? 'none' : 'unavailable';
   var registered = null;
   function keepOffline(files) {
     return registered.then(function () {
