@@ -7,7 +7,7 @@ namespace {
 using platform::sdl::Letterbox;
 
 // Backgrounds of 768 by 1300 units, as the game's.
-const platform::LetterboxSettings settings{{768, 1300}, {18, 18, 22}};
+const platform::LetterboxSettings settings{{768, 1300}, platform::LetterboxBorder::plain({18, 18, 22})};
 
 TEST(Letterbox, ScalesUniformlyCentresAndCapsTheVisibleArea) {
   struct Case {

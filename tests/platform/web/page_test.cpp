@@ -10,7 +10,7 @@
 
 namespace {
 
-const platform::LetterboxSettings settings{{768, 1300}, {18, 18, 22}};
+const platform::LetterboxSettings settings{{768, 1300}, platform::LetterboxBorder::plain({18, 18, 22})};
 
 class WebPage : public ::testing::Test {
  protected:

@@ -17,7 +17,7 @@ using platform::DrawOp;
 using platform::Fill;
 using platform::Transform;
 
-const platform::LetterboxSettings settings{{768, 1300}, {18, 18, 22}};
+const platform::LetterboxSettings settings{{768, 1300}, platform::LetterboxBorder::plain({18, 18, 22})};
 
 class WebRenderer : public ::testing::Test {
  protected:
