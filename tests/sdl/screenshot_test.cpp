@@ -47,7 +47,7 @@ void buildSynthetic(Stage& stage) {
   veil.alpha = 0.5;
 }
 
-// Backgrounds of 768 by 1300 units, as the game's.
+// Backgrounds of 768 by 1300 units.
 const platform::LetterboxSettings settings{{768, 1300}, platform::LetterboxBorder::plain({18, 18, 22})};
 
 TEST(Screenshot, CoversTheWholeVisibleAreaAtOnePixelPerUnit) {
