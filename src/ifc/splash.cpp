@@ -1,11 +1,13 @@
 #include "ifc/splash.hpp"
 
+#include "config.hpp"
 #include "ifc/style.hpp"
 
 namespace quilbo {
 
 void Splash::create(const platform::SceneParams&) {
-  auto& image = view().add<platform::Image>("images/intro-logo-screen-1.png", 768, 1300);
+  auto& image =
+      view().add<platform::Image>("images/intro-logo-screen-1.png", config::backgroundWidth, config::backgroundHeight);
   image.x = ifc::centreX;
   image.y = ifc::centreY;
   timer_ = app_.timers().performWithDelay(showMs, [this] { leave(); });

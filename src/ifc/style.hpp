@@ -19,9 +19,9 @@ double footerY(platform::App& app);
 // button while they stand 70 apart, so the list sits a little above the centre.
 inline double listY(int index, int count) { return centreY - count * 80.0 / 2 + index * 70.0; }
 
-// The sky behind the title and play screens, wider and taller than the content area.
+// The sky behind the title and play screens, 768 by 1400, wider and taller than the content area.
 void drawSky(platform::Group& view);
-// A 768 by 650 picture whose top edge lies on the content centre.
+// A picture as wide as the sky from the content centre down to the sky's bottom edge.
 void drawGround(platform::Group& view, const std::string& file);
 
 void postClick(platform::App& app);

@@ -142,6 +142,14 @@ class Hash {
     add(c.g);
     add(c.b);
   }
+  void add(const LetterboxBorder& b) {
+    add(b.above);
+    add(b.below);
+    for (const SideStop& s : b.sides) {
+      add(s.y);
+      add(s.color);
+    }
+  }
   void add(const Bounds& b) {
     add(b.xMin);
     add(b.yMin);

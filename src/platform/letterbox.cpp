@@ -2,7 +2,22 @@
 
 #include <algorithm>
 
+#include "platform/pixels.hpp"
+
 namespace platform {
+
+Color LetterboxBorder::sideAt(double y) const {
+  if (y <= sides.front().y) return sides.front().color;
+  for (std::size_t i = 1; i < sides.size(); ++i) {
+    const SideStop& a = sides[i - 1];
+    const SideStop& b = sides[i];
+    if (y >= b.y) continue;
+    const double k = (y - a.y) / (b.y - a.y);
+    return {a.color.r + (b.color.r - a.color.r) * k, a.color.g + (b.color.g - a.color.g) * k,
+            a.color.b + (b.color.b - a.color.b) * k};
+  }
+  return sides.back().color;
+}
 
 Bounds Letterbox::area() const {
   ScreenEdges e = ScreenEdges::of(visible);
@@ -17,6 +32,38 @@ Letterbox letterboxOf(double outputWidth, double outputHeight, const LetterboxSe
   box.visible = {std::min(outputWidth / scale, settings.maxVisible.width),
                  std::min(outputHeight / scale, settings.maxVisible.height)};
   return box;
+}
+
+namespace {
+
+Color whole(const Color& c) {
+  return {static_cast<double>(channelByte(c.r)), static_cast<double>(channelByte(c.g)),
+          static_cast<double>(channelByte(c.b))};
+}
+
+}  // namespace
+
+std::vector<BorderRect> borderRects(const LetterboxBorder& border, const BorderLayout& l) {
+  std::vector<BorderRect> rects;
+  const int top = std::clamp(l.visibleY, 0, l.outputHeight);
+  const int bottom = std::clamp(l.visibleY + l.visibleHeight, top, l.outputHeight);
+  const int left = std::clamp(l.visibleX, 0, l.outputWidth);
+  const int right = std::clamp(l.visibleX + l.visibleWidth, left, l.outputWidth);
+  if (top > 0) rects.push_back({0, 0, l.outputWidth, top, whole(border.above)});
+  if (bottom < l.outputHeight)
+    rects.push_back({0, bottom, l.outputWidth, l.outputHeight - bottom, whole(border.below)});
+  if (left == 0 && right == l.outputWidth) return rects;
+  // Each row takes the colour at its centre; rows of one colour are one rectangle a side.
+  auto rowColor = [&](int row) { return whole(border.sideAt((row + 0.5 - l.offsetY) / l.scale)); };
+  for (int row = top; row < bottom;) {
+    const Color color = rowColor(row);
+    int end = row + 1;
+    while (end < bottom && rowColor(end) == color) ++end;
+    if (left > 0) rects.push_back({0, row, left, end - row, color});
+    if (right < l.outputWidth) rects.push_back({right, row, l.outputWidth - right, end - row, color});
+    row = end;
+  }
+  return rects;
 }
 
 }  // namespace platform

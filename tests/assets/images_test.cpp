@@ -42,10 +42,10 @@ struct Sized {
 };
 
 std::vector<Sized> exactSizes() {
-  return {{"images/intro-logo-screen-1.png", 768, 1300},
-          {"images/back-main.png", 768, 650},
+  return {{"images/intro-logo-screen-1.png", 768, 1400},
+          {"images/back-main.png", 768, 700},
           {"images/back-main-logo.png", 768, 256},
-          {"images/back-play.png", 768, 650},
+          {"images/back-play.png", 768, 700},
           {"images/star-sheet.png", 256, 256}};
 }
 

@@ -112,7 +112,7 @@ TEST(Splash, ShowsTheIntroPictureOverTheWholeScreen) {
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->file, "images/intro-logo-screen-1.png");
   EXPECT_EQ(image->width, 768);
-  EXPECT_EQ(image->height, 1300);
+  EXPECT_EQ(image->height, 1400);
   EXPECT_EQ(image->x, 300);
   EXPECT_EQ(image->y, 512);
   EXPECT_THAT(steps(s, 0), ElementsAre("goto splash none 0"));

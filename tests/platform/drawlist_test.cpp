@@ -338,7 +338,7 @@ TEST(DrawList, EveryCommandIsClippedToTheVisibleArea) {
   const Case cases[] = {
       {{{600, 1024}, {}}, {0, 0, 600, 1024}},
       {{{768, 1024}, {}}, {-84, 0, 684, 1024}},
-      {{{600, 1300}, {18, 18, 22}}, {0, -138, 600, 1162}},
+      {{{600, 1300}, platform::LetterboxBorder::plain({18, 18, 22})}, {0, -138, 600, 1162}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.letterbox.visible.width);
@@ -356,7 +356,7 @@ TEST(DrawList, EveryCommandIsClippedToTheVisibleArea) {
 
 TEST(DrawList, TheLetterboxShowsTheMarginsTheSettingsAllow) {
   const platform::LetterboxSettings neutral;
-  const platform::LetterboxSettings wide{{768, 1300}, {18, 18, 22}};
+  const platform::LetterboxSettings wide{{768, 1300}, platform::LetterboxBorder::plain({18, 18, 22})};
   struct Case {
     double width, height;
     const platform::LetterboxSettings& settings;
@@ -475,7 +475,8 @@ TEST(DisplayDigest, ChangesWithTheLetterbox) {
   Scene scene;
   const Letterbox plain;
   EXPECT_NE(digest(scene.stage, plain), digest(scene.stage, {{768, 1024}, plain.border}));
-  EXPECT_NE(digest(scene.stage, plain), digest(scene.stage, {plain.visible, {18, 18, 22}}));
+  EXPECT_NE(digest(scene.stage, plain),
+            digest(scene.stage, {plain.visible, platform::LetterboxBorder::plain({18, 18, 22})}));
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "config.hpp"
+
 namespace {
 
 using platform::sdl::Letterbox;
 
-// Backgrounds of 768 by 1300 units, as the game's.
-const platform::LetterboxSettings settings{{768, 1300}, {18, 18, 22}};
+// Backgrounds of 768 by 1400 units, the game's.
+const platform::LetterboxSettings& settings = quilbo::config::displayProfile().letterbox;
 
 TEST(Letterbox, ScalesUniformlyCentresAndCapsTheVisibleArea) {
   struct Case {
@@ -19,8 +21,10 @@ TEST(Letterbox, ScalesUniformlyCentresAndCapsTheVisibleArea) {
       {300, 512, 0.5, 0, 0, 600, 1024},
       {768, 1024, 1, 84, 0, 768, 1024},
       {600, 1300, 1, 0, 138, 600, 1300},
+      {600, 1400, 1, 0, 188, 600, 1400},  // 9:21, the tallest shape the backgrounds cover
+      {600, 1401, 1, 0, 188.5, 600, 1400},
       {1920, 1080, 1080.0 / 1024, (1920 - 600 * 1080.0 / 1024) / 2, 0, 768, 1024},  // landscape monitor
-      {600, 2000, 1, 0, 488, 600, 1300},
+      {600, 2000, 1, 0, 488, 600, 1400},
       {1200, 2048, 2, 0, 0, 600, 1024},
   };
   for (const Case& c : cases) {
@@ -67,16 +71,33 @@ TEST(Letterbox, AVisibleAreaFromAnotherOutputFitsWhole) {
   }
 }
 
+// The game lays out to the screen edges, so they stay where the backgrounds reach, however far
+// the window goes past them.
 TEST(Letterbox, DeviceProfileKeepsTheScreenEdgesOnTheBackgrounds) {
-  platform::Device wide(platform::sdl::profileFor(1920, 1080, settings));
-  EXPECT_DOUBLE_EQ(wide.edges().left, -84);
-  EXPECT_DOUBLE_EQ(wide.edges().right, 684);
-  EXPECT_DOUBLE_EQ(wide.edges().top, 0);
-  EXPECT_DOUBLE_EQ(wide.pixelsPerUnit(), 1080.0 / 1024);
-  platform::Device tall(platform::sdl::profileFor(600, 1300, settings));
-  EXPECT_DOUBLE_EQ(tall.edges().top, -138);
-  EXPECT_DOUBLE_EQ(tall.edges().bottom, 1162);
-  EXPECT_EQ(tall.platformName(), "desktop");
+  struct Case {
+    double width, height;
+    platform::ScreenEdges edges;
+    double pixelsPerUnit;
+  };
+  const Case cases[] = {
+      {768, 1024, {-84, 684, 0, 1024}, 1},                                                    // 4:3
+      {1000, 1024, {-84, 684, 0, 1024}, 1},                                                   // wider
+      {1920, 1080, {-84, 684, 0, 1024}, 1080.0 / 1024},                                       // a landscape monitor
+      {600, 1300, {0, 600, -138, 1162}, 1},                                                   //
+      {600, 1400, {0, 600, -188, 1212}, 1},                                                   // 9:21
+      {600, 1500, {0, 600, -188, 1212}, 1},                                                   // taller
+      {1080, 2400, {0, 600, -(2400 / 1.8 - 1024) / 2, 1024 + (2400 / 1.8 - 1024) / 2}, 1.8},  // a 20:9 phone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    platform::Device device(platform::sdl::profileFor(c.width, c.height, settings));
+    EXPECT_DOUBLE_EQ(device.edges().left, c.edges.left);
+    EXPECT_DOUBLE_EQ(device.edges().right, c.edges.right);
+    EXPECT_DOUBLE_EQ(device.edges().top, c.edges.top);
+    EXPECT_DOUBLE_EQ(device.edges().bottom, c.edges.bottom);
+    EXPECT_DOUBLE_EQ(device.pixelsPerUnit(), c.pixelsPerUnit);
+    EXPECT_EQ(device.platformName(), "desktop");
+  }
 }
 
 }  // namespace

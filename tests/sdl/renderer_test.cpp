@@ -129,32 +129,50 @@ TEST(Renderer, OutlineStraddlesTheEdge) {
   EXPECT_EQ(p.at(245, 500), rgb(0, 0, 0));
 }
 
-// The content is centred and scaled to fit; a 768 by 1300 background reaches into the margins,
-// and past 768 by 1300 units the border shows.
+// The content is centred and scaled to fit; a 768 by 1400 background reaches into the margins
+// of every shape from 4:3 to 9:21, and past it the border carries on its edges: one colour
+// above, one below, and beside it a colour for each row.
 TEST(Renderer, LetterboxMarginsShowTheBackgroundAndTheBorderBeyond) {
+  const Rgba back = rgb(30, 140, 60);
   struct Case {
     int width;
     int height;
     int x;  // an output pixel to look at
     int y;
-    bool background;  // else the border
+    Rgba expected;
   };
   const Case cases[] = {
-      {768, 1024, 10, 512, true},                                      // wider window: side margins
-      {768, 1024, 760, 512, true},     {600, 1300, 300, 20, true},     // taller window: top and bottom margins
-      {600, 1300, 300, 1290, true},    {1000, 1024, 110, 512, false},  // 1000 units wide: 768 show, the rest is border
-      {1000, 1024, 120, 512, true},    {1000, 1024, 890, 512, false},
-      {2000, 2048, 1995, 1024, false},  // the same at two pixels per unit
-      {2000, 2048, 240, 1024, true},
+      // 4:3: the side margins, all background; 9:21: the top and bottom ones
+      {768, 1024, 0, 512, back},
+      {768, 1024, 767, 0, back},
+      {600, 1400, 300, 0, back},
+      {600, 1400, 300, 1399, back},
+      // taller: the colour above and the colour below
+      {600, 1500, 300, 49, rgb(200, 0, 0)},
+      {600, 1500, 300, 50, back},
+      {600, 1500, 300, 1450, rgb(0, 0, 200)},
+      // wider: the sides by their row, on both sides, and the step between two stops
+      {1000, 1024, 115, 100, rgb(0, 120, 0)},
+      {1000, 1024, 884, 100, rgb(0, 120, 0)},
+      {1000, 1024, 116, 100, back},
+      {1000, 1024, 115, 511, rgb(0, 200, 0)},
+      {1000, 1024, 115, 512, rgb(100, 100, 100)},
+      // two pixels per unit
+      {2000, 2048, 1995, 1024, rgb(100, 100, 100)},
+      {2000, 2048, 231, 200, rgb(0, 120, 0)},
+      {2000, 2048, 232, 200, back},
   };
-  const platform::LetterboxSettings settings{{768, 1300}, {18, 18, 22}};
+  const platform::LetterboxBorder border{
+      {200, 0, 0},
+      {0, 0, 200},
+      {{{0, {0, 100, 0}}, {512, {0, 200, 0}}, {512, {100, 100, 100}}, {1024, {100, 100, 100}}}}};
+  const platform::LetterboxSettings settings{{768, 1400}, border};
   Stage stage;
-  rectAt(stage, 300, 512, 768, 1300, Color{30, 140, 60});
+  rectAt(stage, 300, 512, 768, 1400, Color{30, 140, 60});
   for (const Case& c : cases) {
     Canvas canvas(c.width, c.height, QUILBO_ASSET_DIR, settings);
     Picture p = canvas.draw(stage);
-    EXPECT_EQ(p.at(c.x, c.y), c.background ? rgb(30, 140, 60) : of(settings.border))
-        << c.width << "x" << c.height << " at " << c.x << "," << c.y;
+    EXPECT_EQ(p.at(c.x, c.y), c.expected) << c.width << "x" << c.height << " at " << c.x << "," << c.y;
   }
 }
 

@@ -47,8 +47,8 @@ void buildSynthetic(Stage& stage) {
   veil.alpha = 0.5;
 }
 
-// Backgrounds of 768 by 1300 units, as the game's.
-const platform::LetterboxSettings settings{{768, 1300}, {18, 18, 22}};
+// Backgrounds of 768 by 1300 units.
+const platform::LetterboxSettings settings{{768, 1300}, platform::LetterboxBorder::plain({18, 18, 22})};
 
 TEST(Screenshot, CoversTheWholeVisibleAreaAtOnePixelPerUnit) {
   platform::sdl::Screenshotter shooter(QUILBO_ASSET_DIR, settings);

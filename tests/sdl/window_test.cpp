@@ -30,7 +30,7 @@ TEST(Window, RunsTheApplicationFromStartUpUntilTheWindowCloses) {
   options.assetDir = QUILBO_ASSET_DIR;
   options.width = 384;
   options.height = 512;
-  options.letterbox = {{768, 1300}, {18, 18, 22}};
+  options.letterbox = {{768, 1300}, platform::LetterboxBorder::plain({18, 18, 22})};
   options.screenshotPath = shot.string();
   options.calendarSeconds = 1234;
   std::vector<std::string> reports;
@@ -190,7 +190,7 @@ Resized runResized(platform::sdl::WindowSize first, platform::sdl::WindowSize la
   options.width = first.width;
   options.height = first.height;
   options.maxFrames = 8;
-  options.letterbox = {{768, 1300}, {18, 18, 22}};
+  options.letterbox = {{768, 1300}, platform::LetterboxBorder::plain({18, 18, 22})};
   options.screenshotPath = shot.string();
   options.report = [](const std::string&) {};
   Resized r;

@@ -12,9 +12,12 @@ from fontTools.pens.svgPathPen import SVGPathPen
 from fontTools.pens.boundsPen import BoundsPen
 from fontTools.ttLib import TTFont
 
-# Title and play screens paint this sky behind the lower scenery.
+# Title and play screens paint this sky behind the lower scenery, from SKY_TOP to SKY_BOTTOM
+# over the 1300 rows it once covered; it goes on linearly past them.
 SKY_TOP = "#a2dae9"
 SKY_BOTTOM = "#51b0d1"
+# The grass along the bottom of every background, which the screen carries on below it.
+GRASS = "#5bb84f"
 NAVY = "#1f3b73"
 
 
@@ -175,6 +178,12 @@ def mix(a, b, t):
 
 def darken(h, f):
     return _hex([v * (1 - f) for v in _rgb(h)])
+
+
+def sky_at(y, span):
+    """The sky's colour at row y of the span it runs SKY_TOP to SKY_BOTTOM over, carried on
+    linearly beyond it."""
+    return mix(SKY_TOP, SKY_BOTTOM, y / span)
 
 
 # --- scenery -------------------------------------------------------------------

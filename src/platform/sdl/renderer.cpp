@@ -485,6 +485,19 @@ struct Renderer::Impl {
             static_cast<int>(std::lround(box.width())), static_cast<int>(std::lround(box.height()))};
   }
 
+  // The screen beyond the visible area, in the clip already set.
+  void paintBorder(const LetterboxBorder& border, const SDL_Rect& visible) {
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    const BorderLayout layout{w, h, visible.x, visible.y, visible.w, visible.h, box.scale, box.offsetY};
+    for (const BorderRect& r : borderRects(border, layout)) {
+      SDL_SetRenderDrawColor(renderer, channel(r.color.r), channel(r.color.g), channel(r.color.b), 255);
+      const SDL_Rect rect{r.x, r.y, r.width, r.height};
+      SDL_RenderFillRect(renderer, &rect);
+    }
+  }
+
   SDL_Rect clipRect(const Bounds& clip) const {
     Point a = box.toOutput(clip.xMin, clip.yMin);
     Point b = box.toOutput(clip.xMax, clip.yMax);
@@ -557,19 +570,12 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
 void Renderer::Impl::paintList(const DrawList& list, const SDL_Rect* area) {
   only = area;
   refreshLetterbox(&list.letterbox);
-  const Color& border = list.letterbox.border;
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer, channel(border.r), channel(border.g), channel(border.b), 255);
   const SDL_Rect visible = visibleRect();
   auto within = [&](const SDL_Rect& rect) { return area ? intersect(rect, *area) : rect; };
   if (!measuring) {
-    if (area) {
-      SDL_RenderSetClipRect(renderer, area);
-      SDL_RenderFillRect(renderer, area);
-    } else {
-      SDL_RenderSetClipRect(renderer, nullptr);
-      SDL_RenderClear(renderer);
-    }
+    SDL_RenderSetClipRect(renderer, area);
+    paintBorder(list.letterbox.border, visible);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderFillRect(renderer, &visible);
   }

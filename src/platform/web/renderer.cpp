@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/pixels.hpp"
 #include "platform/web/bridge.hpp"
@@ -135,14 +136,37 @@ void Renderer::paint(const DrawCommand& c, const sdl::Letterbox& box) {
   }
 }
 
+// The rest of the screen beyond the visible area, as the desktop paints it, then the visible
+// area's clip again.
+void Renderer::paintBorder(const LetterboxBorder& border, const sdl::Letterbox& box, double vx, double vy, double vw,
+                           double vh) const {
+  const BorderLayout layout{static_cast<int>(width_),
+                            static_cast<int>(height_),
+                            static_cast<int>(vx),
+                            static_cast<int>(vy),
+                            static_cast<int>(vw),
+                            static_cast<int>(vh),
+                            box.scale,
+                            box.offsetY};
+  const std::vector<BorderRect> rects = borderRects(border, layout);
+  const Color first{static_cast<double>(channel(border.above.r)), static_cast<double>(channel(border.above.g)),
+                    static_cast<double>(channel(border.above.b))};
+  // Where it is all one colour, the page's first fill has painted it.
+  if (std::all_of(rects.begin(), rects.end(), [&](const BorderRect& r) { return r.color == first; })) return;
+  quilboClip(0, 0, width_, height_);
+  for (const BorderRect& r : rects) fill(r.x, r.y, r.width, r.height, r.color, 1);
+  quilboClip(vx, vy, vw, vh);
+}
+
 void Renderer::paint(const DrawList& list) {
   const sdl::Letterbox box = sdl::Letterbox::fit(width_, height_, list.letterbox);
-  const Color& border = list.letterbox.border;
+  const LetterboxBorder& border = list.letterbox.border;
   const double vx = std::round(box.left());
   const double vy = std::round(box.top());
   const double vw = std::round(box.width());
   const double vh = std::round(box.height());
-  quilboPaintBegin(channel(border.r), channel(border.g), channel(border.b), vx, vy, vw, vh);
+  quilboPaintBegin(channel(border.above.r), channel(border.above.g), channel(border.above.b), vx, vy, vw, vh);
+  paintBorder(border, box, vx, vy, vw, vh);
   // Commands clip to the visible area, which is set already; any other clip is set as it comes.
   const Bounds area = list.letterbox.area();
   Bounds clip = area;

@@ -37,6 +37,8 @@ class Renderer {
  private:
   platform::Letterbox shows() const;
   void paint(const DrawCommand& c, const sdl::Letterbox& box);
+  void paintBorder(const LetterboxBorder& border, const sdl::Letterbox& box, double vx, double vy, double vw,
+                   double vh) const;
   LetterboxSettings settings_;
   std::optional<Size> kept_;
   // Unknown until the page's canvas is first fitted, which therefore always sizes it.

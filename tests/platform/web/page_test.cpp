@@ -10,7 +10,8 @@
 
 namespace {
 
-const platform::LetterboxSettings settings{{768, 1300}, {18, 18, 22}};
+// Backgrounds of 768 by 1400 units, as the game's.
+const platform::LetterboxSettings settings{{768, 1400}, platform::LetterboxBorder::plain({18, 18, 22})};
 
 class WebPage : public ::testing::Test {
  protected:
@@ -29,7 +30,9 @@ TEST_F(WebPage, TheProfileIsTheVisibleAreaWithItsInsetsInContentUnits) {
   };
   const std::vector<Case> cases = {
       {"content-shaped, no insets", 300, 512, 2, {0, 0, 0, 0}, 600, 1024, 0, 0, 0, 0},
-      {"a tall phone with a notch", 300, 700, 2, {40, 0, 10, 0}, 600, 1300, 30, 0, 0, 0},
+      {"9:21 with a notch, all of it shown", 300, 700, 2, {40, 0, 10, 0}, 600, 1400, 80, 0, 20, 0},
+      {"taller, the notch partly over the border", 300, 750, 2, {40, 0, 10, 0}, 600, 1400, 30, 0, 0, 0},
+      {"a 20:9 phone, all of it shown", 412, 915, 2.625, {0, 0, 0, 0}, 1082, 2402, 0, 0, 0, 0},
       {"a wide tablet with side insets", 500, 512, 2, {0, 70, 0, 10}, 768, 1024, 0, 24, 0, 0},
   };
   for (const Case& c : cases) {

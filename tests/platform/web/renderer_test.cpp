@@ -17,7 +17,7 @@ using platform::DrawOp;
 using platform::Fill;
 using platform::Transform;
 
-const platform::LetterboxSettings settings{{768, 1300}, {18, 18, 22}};
+const platform::LetterboxSettings settings{{768, 1300}, platform::LetterboxBorder::plain({18, 18, 22})};
 
 class WebRenderer : public ::testing::Test {
  protected:
@@ -133,6 +133,41 @@ TEST_F(WebRenderer, FillsTheBorderAndClipsOnlyWhereTheClipChanges) {
                                   "fill 100,0 10x10 255,255,255 1",
                                   "end",
                               }));
+}
+
+// Past what the backgrounds cover, the canvas gets the desktop's border: the colour above and the
+// one below, and at the sides one fill for each run of rows of one colour; then the visible
+// area's clip again for the commands.
+TEST_F(WebRenderer, PaintsTheBorderAsTheDesktopDoesWhereItIsNotOneColour) {
+  const platform::LetterboxSettings edges{
+      {768, 1400},
+      {{1, 2, 3}, {4, 5, 6}, {{{0, {10, 10, 10}}, {512, {10, 10, 10}}, {512, {20, 20, 20}}, {1024, {20, 20, 20}}}}}};
+  struct Case {
+    double width, height;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {600, 1400, {"begin 1,2,3 0,0 600x1400", "end"}},  // 9:21: covered
+      {600,
+       1500,
+       {"begin 1,2,3 0,50 600x1400", "clip 0,0 600x1500", "fill 0,0 600x50 1,2,3 1", "fill 0,1450 600x50 4,5,6 1",
+        "clip 0,50 600x1400", "end"}},
+      {1000,
+       1024,
+       {"begin 1,2,3 116,0 768x1024", "clip 0,0 1000x1024", "fill 0,0 116x512 10,10,10 1",
+        "fill 884,0 116x512 10,10,10 1", "fill 0,512 116x512 20,20,20 1", "fill 884,512 116x512 20,20,20 1",
+        "clip 116,0 768x1024", "end"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    fakePage() = FakePage{};
+    platform::web::Renderer renderer(edges);
+    renderer.setOutputSize(c.width, c.height);
+    DrawList list;
+    list.letterbox = renderer.letterbox();
+    renderer.paint(list);
+    EXPECT_EQ(fakePage().calls, c.calls);
+  }
 }
 
 TEST_F(WebRenderer, TakesTheDenserTwinFromOneAndAHalfPixelsPerUnitWhenTheSiteHasIt) {

@@ -14,8 +14,9 @@ int main(int argc, char** argv) {
   platform::sdl::WindowOptions options;
   options.assetDir = QUILBO_ASSET_DIR;
   options.title = "sdl_window_demo";
-  options.letterbox = {{768, 1300}, {18, 18, 22}};  // the background below is that large
-  bool still = false;                               // nothing moves: the loop should draw once and then idle
+  options.letterbox = {{768, 1300},
+                       platform::LetterboxBorder::plain({18, 18, 22})};  // the background below is that large
+  bool still = false;  // nothing moves: the loop should draw once and then idle
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     bool more = i + 1 < argc;
