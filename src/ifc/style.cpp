@@ -1,23 +1,17 @@
 #include "ifc/style.hpp"
 
-#include <utility>
-
 #include "config.hpp"
 #include "scripts/safeArea.hpp"
 
 namespace quilbo::ifc {
 
-// The rows the sky covered before it grew are one gradient of their own, painted exactly as they
-// always were; the rows added above and below carry it on.
+// One gradient over the whole height, its colours carried on past the rows it covered before it
+// grew, so the screen shows the same sky.
 void drawSky(platform::Group& view) {
-  auto& sky = view.add<platform::Group>();
-  for (auto [from, to] : {std::pair{config::backgroundTop, config::skyFrom}, std::pair{config::skyFrom, config::skyTo},
-                          std::pair{config::skyTo, config::backgroundBottom}}) {
-    auto& band = sky.add<platform::Rect>(config::backgroundWidth, to - from);
-    band.x = centreX;
-    band.y = (from + to) / 2;
-    band.fill = platform::Fill::gradient(config::skyAt(from), config::skyAt(to));
-  }
+  auto& sky = view.add<platform::Rect>(config::backgroundWidth, config::backgroundHeight);
+  sky.x = centreX;
+  sky.y = centreY;
+  sky.fill = platform::Fill::gradient(config::skyAt(config::backgroundTop), config::skyAt(config::backgroundBottom));
 }
 
 void drawGround(platform::Group& view, const std::string& file) {

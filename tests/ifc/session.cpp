@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <utility>
 
 #include "main.hpp"
 #include "platform/system.hpp"
@@ -181,42 +182,29 @@ std::vector<std::string> Session::console(std::size_t from) const {
 
 void expectSkyAndGround(const platform::Group& view, const std::string& groundFile) {
   ASSERT_GE(view.numChildren(), 2u);
-  auto* sky = platform::as<platform::Group>(&view.child(0));
+  auto* sky = platform::as<platform::Rect>(&view.child(0));
   ASSERT_NE(sky, nullptr);
-  const platform::Bounds b = sky->contentBounds();
-  EXPECT_EQ(b.xMin, -84);
-  EXPECT_EQ(b.xMax, 684);
-  EXPECT_EQ(b.yMin, -188);
-  EXPECT_EQ(b.yMax, 1212);
-  // Bands one under the other, one gradient carried on across them: (162, 218, 233) at row -138 to
-  // (81, 176, 209) at row 1162, which one band covers alone, as the whole sky once did.
-  auto colourAt = [](double row) {
-    const double k = (row + 138) / 1300;
-    return platform::Color{162 - 81 * k, 218 - 42 * k, 233 - 24 * k};
+  EXPECT_EQ(sky->width, 768);
+  EXPECT_EQ(sky->height, 1400);
+  EXPECT_EQ(sky->x, 300);
+  EXPECT_EQ(sky->y, 512);
+  // One gradient carried on past (162, 218, 233) at row -138 and (81, 176, 209) at row 1162, the
+  // rows the sky covered before it grew, so those rows keep their colours.
+  ASSERT_TRUE(sky->fill.isGradient());
+  const platform::Color top = sky->fill.top;
+  const platform::Color bottom = *sky->fill.bottom;
+  auto at = [&](double row) {
+    const double k = (row + 188) / 1400;
+    return platform::Color{top.r + (bottom.r - top.r) * k, top.g + (bottom.g - top.g) * k,
+                           top.b + (bottom.b - top.b) * k};
   };
-  auto expectNear = [](const platform::Color& a, const platform::Color& e, double row) {
-    EXPECT_NEAR(a.r, e.r, 1e-9) << row;
-    EXPECT_NEAR(a.g, e.g, 1e-9) << row;
-    EXPECT_NEAR(a.b, e.b, 1e-9) << row;
-  };
-  double row = -188;
-  bool oldSpan = false;
-  for (std::size_t i = 0; i < sky->numChildren(); ++i) {
-    auto* band = platform::as<platform::Rect>(&sky->child(i));
-    ASSERT_NE(band, nullptr);
-    ASSERT_TRUE(band->fill.isGradient());
-    const platform::Bounds rows = band->contentBounds();
-    EXPECT_EQ(rows.xMin, -84);
-    EXPECT_EQ(rows.xMax, 684);
-    EXPECT_EQ(rows.yMin, row);
-    expectNear(band->fill.top, colourAt(rows.yMin), rows.yMin);
-    expectNear(*band->fill.bottom, colourAt(rows.yMax), rows.yMax);
-    oldSpan = oldSpan || (rows.yMin == -138 && rows.yMax == 1162 &&
-                          band->fill == platform::Fill::gradient({162, 218, 233}, {81, 176, 209}));
-    row = rows.yMax;
+  for (auto [row, expected] :
+       {std::pair{-138.0, platform::Color{162, 218, 233}}, std::pair{1162.0, platform::Color{81, 176, 209}}}) {
+    const platform::Color c = at(row);
+    EXPECT_NEAR(c.r, expected.r, 1e-9) << row;
+    EXPECT_NEAR(c.g, expected.g, 1e-9) << row;
+    EXPECT_NEAR(c.b, expected.b, 1e-9) << row;
   }
-  EXPECT_EQ(row, 1212);
-  EXPECT_TRUE(oldSpan);
   auto* ground = platform::as<platform::Image>(&view.child(1));
   ASSERT_NE(ground, nullptr);
   EXPECT_EQ(ground->file, groundFile);
