@@ -340,10 +340,25 @@ describe('compressed copies, revisits and long addresses', () => {
     });
   }
 
-  test('a request head past its bound is 431, said in words', async () => {
-    const res = await get(server.origin, '/index.html', { headers: { 'X-Padding': 'x'.repeat(4 * 1024 * 1024) } });
-    assert.equal(res.status, 431);
-    assert.match(res.body.toString(), /too long/);
+  test('a request head past its bound is 431, said in words, and the client may go on sending it', async () => {
+    const url = new URL(server.origin);
+    const socket = net.connect(Number(url.port), url.hostname);
+    const chunks = [];
+    const answered = new Promise((done) => socket.once('data', done));
+    const ended = new Promise((done, failed) => {
+      socket.on('data', (c) => chunks.push(c));
+      socket.on('end', done);
+      socket.on('error', failed);
+    });
+    socket.write(`GET /index.html HTTP/1.1\r\nHost: x\r\nX-Padding: ${'x'.repeat(longest + 32 * 1024)}`);
+    await answered;
+    // More of the same head after the answer: a server that closes with it unread resets the
+    // connection, and a client still sending loses the answer.
+    socket.end(`${'x'.repeat(4 * 1024 * 1024)}\r\n\r\n`);
+    await ended;
+    const answer = Buffer.concat(chunks).toString();
+    assert.match(answer, /^HTTP\/1\.1 431 /);
+    assert.match(answer, /\r\n\r\nrequest too long/);
     assert.equal((await get(server.origin, '/index.html')).status, 200, 'and the server goes on');
   });
 });
