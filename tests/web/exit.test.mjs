@@ -52,8 +52,10 @@ for (const [name, back] of Object.entries(backs).filter(([n]) => n !== 'Backspac
       await h.until(page, 'the exit alert', alertShown);
       await pressAlert(page, 'YES');
       await h.waitForState(page, 'goodbye');
+      // The page shows the goodbye screen in the same step as it says "goodbye": looked at, not
+      // waited for against a clock.
       const goodbye = page.locator('#goodbye');
-      await goodbye.waitFor({ state: 'visible', timeout: 5000 });
+      assert.ok(await goodbye.isVisible(), 'the goodbye screen shows');
       const again = page.locator('#goodbye button#play-again');
       assert.equal((await again.textContent()).trim(), 'Play again');
       // Never a blank page: the goodbye screen is what shows, and it covers the screen's middle.
