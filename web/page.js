@@ -58,6 +58,14 @@
     return;
   }
   var measureCtx = document.createElement('canvas').getContext('2d');
+  // The game paints only what changed; a canvas that lost its contents is painted whole again.
+  canvas.addEventListener('contextrestored', function () {
+    if (game) game._quilbo_repaint_whole();
+  });
+  // For tests: the picture on the canvas painted again whole, at once.
+  q.repaintWhole = function () {
+    if (game) game._quilbo_repaint_whole();
+  };
 
   // ---- Assets ---------------------------------------------------------------------------------
   var images = new Map(); // path -> {img, state: 'loading'|'ok'|'failed'}
@@ -188,6 +196,17 @@
   // The canvas the paint calls go to: the screen, or a script's offscreen picture.
   var target = ctx;
   var offscreen = null;
+  // The area the next paint changes, [x, y, w, h]; null: the whole canvas.
+  var only = null;
+
+  // The paint's outermost state, cut to its area when it has one.
+  function paintArea(c) {
+    c.save();
+    if (!only) return;
+    c.beginPath();
+    c.rect(only[0], only[1], only[2], only[3]);
+    c.clip();
+  }
 
   // Alpha in the desktop's steps of 1/255.
   function alpha8(a) {
@@ -327,10 +346,14 @@
       canvas.width = w;
       canvas.height = h;
     },
+    paintOnly: function (x, y, w, h) {
+      only = [x, y, w, h];
+    },
     paintBegin: function (r, g, b, x, y, w, h) {
       var c = target;
       c.setTransform(1, 0, 0, 1, 0, 0);
       c.globalAlpha = 1;
+      paintArea(c);
       c.fillStyle = rgb(r, g, b);
       c.fillRect(0, 0, c.canvas.width, c.canvas.height);
       c.fillStyle = '#000';
@@ -350,6 +373,8 @@
     },
     paintEnd: function () {
       target.restore();
+      target.restore();
+      only = null;
     },
     fill: function (x, y, w, h, r, g, b, a) {
       var c = target;
@@ -381,20 +406,23 @@
       var k = /@2x(\.[^.\/]*)?$/.test(path) ? 2 : 0.5;
       return [img.naturalWidth * k, img.naturalHeight * k];
     },
+    // 0: the picture cannot be loaded; 1: drawn; 2: still loading, drawn by its twin or not at
+    // all, to be painted again once it is in.
     image: function (path, sx, sy, sw, sh, x, y, w, h, fx, fy, a) {
       var img = picture(path);
-      if (img === null) return false;
-      if (!img || w <= 0 || h <= 0) return true; // loading: painted again once it is in
+      if (img === null) return 0;
+      var e = images.get(path);
+      var drawnAs = e && e.state === 'ok' ? 1 : 2;
+      if (!img || w <= 0 || h <= 0) return drawnAs;
       var c = target;
       var r = snap(x, y, w, h);
       x = r[0];
       y = r[1];
       w = r[2];
       h = r[3];
-      if (w <= 0 || h <= 0) return true;
+      if (w <= 0 || h <= 0) return drawnAs;
       c.globalAlpha = alpha8(a);
       c.setTransform(fx ? -1 : 1, 0, 0, fy ? -1 : 1, fx ? 2 * x + w : 0, fy ? 2 * y + h : 0);
-      var e = images.get(path);
       // When each picture is first on the screen, for tools/bench-web's timings.
       if (target === ctx && e && e.state === 'ok' && !drawn.has(path)) {
         drawn.add(path);
@@ -407,7 +435,7 @@
         if (sw > 0 && sh > 0) c.drawImage(img, sx * k, sy * k, sw * k, sh * k, x, y, w, h);
       }
       c.setTransform(1, 0, 0, 1, 0, 0);
-      return true;
+      return drawnAs;
     },
     textSize: function (font, px, text) {
       return textMetrics(font, px, text);

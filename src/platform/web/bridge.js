@@ -23,6 +23,7 @@ mergeInto(LibraryManager.library, {
   },
   quilboSetCanvasSize: function (w, h) { QuilboPage.setCanvasSize(w, h); },
 
+  quilboPaintOnly: function (x, y, w, h) { QuilboPage.paintOnly(x, y, w, h); },
   quilboPaintBegin: function (r, g, b, x, y, w, h) { QuilboPage.paintBegin(r, g, b, x, y, w, h); },
   quilboClip: function (x, y, w, h) { QuilboPage.clip(x, y, w, h); },
   quilboPaintEnd: function () { QuilboPage.paintEnd(); },
@@ -37,7 +38,7 @@ mergeInto(LibraryManager.library, {
     HEAPF64[(out >> 3) + 1] = s[1];
   },
   quilboImage: function (file, sx, sy, sw, sh, x, y, w, h, fx, fy, a) {
-    return QuilboPage.image(UTF8ToString(file), sx, sy, sw, sh, x, y, w, h, fx, fy, a) ? 1 : 0;
+    return QuilboPage.image(UTF8ToString(file), sx, sy, sw, sh, x, y, w, h, fx, fy, a);
   },
   quilboTextSize: function (font, px, text, out) {
     var s = QuilboPage.textSize(UTF8ToString(font), px, UTF8ToString(text));

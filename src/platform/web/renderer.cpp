@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/damage.hpp"
 #include "platform/pixels.hpp"
 #include "platform/web/bridge.hpp"
 
@@ -57,8 +58,12 @@ void strokeRect(const DrawCommand& c, const Transform& t) {
   fill(i.x + i.w, i.y, o.x + o.w - (i.x + i.w), i.h, c.color, c.alpha);
 }
 
-bool drawPicture(const std::string& file, double sx, double sy, double sw, double sh, const Placed& p, double alpha) {
-  return quilboImage(file.c_str(), sx, sy, sw, sh, p.x, p.y, p.w, p.h, p.flipX, p.flipY, alpha) != 0;
+// What the page did with a picture.
+enum class Drawn { missing, drawn, waiting };
+
+Drawn drawPicture(const std::string& file, double sx, double sy, double sw, double sh, const Placed& p, double alpha) {
+  const int r = quilboImage(file.c_str(), sx, sy, sw, sh, p.x, p.y, p.w, p.h, p.flipX, p.flipY, alpha);
+  return r == 0 ? Drawn::missing : r == 1 ? Drawn::drawn : Drawn::waiting;
 }
 
 void drawText(const DrawCommand& c, const Transform& t) {
@@ -82,6 +87,7 @@ void Renderer::setOutputSize(double width, double height) {
   width_ = width;
   height_ = height;
   twins_.clear();
+  forget();
 }
 
 platform::Letterbox Renderer::shows() const {
@@ -109,7 +115,9 @@ void Renderer::paint(const DrawCommand& c, const sdl::Letterbox& box) {
       return;
     case DrawOp::image: {
       const Placed p = place(t, c.rect.xMin, c.rect.yMin, c.rect.xMax, c.rect.yMax);
-      if (!drawPicture(imagePath(c.file), 0, 0, -1, -1, p, c.alpha)) fill(p, placeholderColor, c.alpha);
+      const Drawn drawn = drawPicture(imagePath(c.file), 0, 0, -1, -1, p, c.alpha);
+      if (drawn == Drawn::missing) fill(p, placeholderColor, c.alpha);
+      if (drawn == Drawn::waiting) wait(c);
       return;
     }
     case DrawOp::sprite: {
@@ -120,13 +128,18 @@ void Renderer::paint(const DrawCommand& c, const sdl::Letterbox& box) {
         fill(place(t, c.bounds.xMin, c.bounds.yMin, c.bounds.xMax, c.bounds.yMax), placeholderColor, c.alpha);
         return;
       }
-      if (size[0] == 0) return;  // still loading; the page repaints once it is in
+      if (size[0] == 0) {
+        wait(c);  // still loading; the page asks for a repaint once it is in
+        return;
+      }
       const SheetFrame& f = *c.frame;
       // A twin sheet has more pixels than the sheet's own coordinates count.
       const double kx = c.sheetWidth > 0 ? size[0] / c.sheetWidth : 1;
       const double ky = c.sheetHeight > 0 ? size[1] / c.sheetHeight : 1;
-      drawPicture(file, std::round(f.x * kx), std::round(f.y * ky), std::round(f.width * kx), std::round(f.height * ky),
-                  place(t, c.rect.xMin, c.rect.yMin, c.rect.xMax, c.rect.yMax), c.alpha);
+      if (drawPicture(file, std::round(f.x * kx), std::round(f.y * ky), std::round(f.width * kx),
+                      std::round(f.height * ky), place(t, c.rect.xMin, c.rect.yMin, c.rect.xMax, c.rect.yMax),
+                      c.alpha) == Drawn::waiting)
+        wait(c);
       return;
     }
     case DrawOp::text:
@@ -135,18 +148,39 @@ void Renderer::paint(const DrawCommand& c, const sdl::Letterbox& box) {
   }
 }
 
-void Renderer::paint(const DrawList& list) {
-  const sdl::Letterbox box = sdl::Letterbox::fit(width_, height_, list.letterbox);
+void Renderer::wait(const DrawCommand& c) {
+  if (const std::optional<Bounds> b = paintedBounds(c)) waiting_.push_back(*b);
+}
+
+namespace {
+
+// Whether a command may put paint in `area` of the output: it paints within its bounds, a pixel
+// or two more where edges are rounded and smoothed.
+bool reaches(const DrawCommand& c, const sdl::Letterbox& box, int x, int y, int w, int h) {
+  const std::optional<Bounds> b = paintedBounds(c);
+  if (!b) return false;
+  const Point p = box.toOutput(b->xMin, b->yMin);
+  const Point q = box.toOutput(b->xMax, b->yMax);
+  constexpr double margin = 2;
+  return std::min(p.x, q.x) - margin < x + w && std::max(p.x, q.x) + margin > x &&
+         std::min(p.y, q.y) - margin < y + h && std::max(p.y, q.y) + margin > y;
+}
+
+}  // namespace
+
+void Renderer::paintList(const DrawList& list, const sdl::Letterbox& box, const Area* only) {
   const Color& border = list.letterbox.border;
   const double vx = std::round(box.left());
   const double vy = std::round(box.top());
   const double vw = std::round(box.width());
   const double vh = std::round(box.height());
+  if (only) quilboPaintOnly(only->x, only->y, only->w, only->h);
   quilboPaintBegin(channel(border.r), channel(border.g), channel(border.b), vx, vy, vw, vh);
   // Commands clip to the visible area, which is set already; any other clip is set as it comes.
   const Bounds area = list.letterbox.area();
   Bounds clip = area;
   for (const DrawCommand& c : list.commands) {
+    if (only && !reaches(c, box, only->x, only->y, only->w, only->h)) continue;
     if (!sameBounds(c.clip, clip)) {
       clip = c.clip;
       if (sameBounds(clip, area)) {
@@ -162,6 +196,52 @@ void Renderer::paint(const DrawList& list) {
     paint(c, box);
   }
   quilboPaintEnd();
+}
+
+void Renderer::paintWhole(const DrawList& list) {
+  waiting_.clear();
+  paintList(list, sdl::Letterbox::fit(width_, height_, list.letterbox), nullptr);
+  painted_ = list;
+}
+
+void Renderer::repaintWhole() {
+  if (!painted_) return;
+  const DrawList list = *painted_;
+  paintWhole(list);
+}
+
+void Renderer::paint(const DrawList& list) {
+  if (!painted_ || !(painted_->letterbox == list.letterbox)) {
+    paintWhole(list);
+    return;
+  }
+  std::vector<Bounds> changed = changedAreas(*painted_, list);
+  changed.insert(changed.end(), waiting_.begin(), waiting_.end());
+  waiting_.clear();
+  const sdl::Letterbox box = sdl::Letterbox::fit(width_, height_, list.letterbox);
+  const auto outW = static_cast<int>(width_);
+  const auto outH = static_cast<int>(height_);
+  // Whole rows of the output, in whole pixels, two more above and below: edges are rounded, and
+  // smoothed pictures reach a little beyond their rectangles. Whole rows, because the browser
+  // samples a scaled picture in steps along each row from where the row's painting starts: one
+  // cut at its left or right by an area differs a little from the same picture painted whole,
+  // while one cut at its top or bottom does not.
+  std::vector<Bounds> pixels;
+  for (const Bounds& c : changed) {
+    const Point a = box.toOutput(c.xMin, c.yMin);
+    const Point b = box.toOutput(c.xMax, c.yMax);
+    const double y0 = std::max(0.0, std::floor(std::min(a.y, b.y)) - 2);
+    const double y1 = std::min<double>(outH, std::ceil(std::max(a.y, b.y)) + 2);
+    if (y1 > y0) pixels.push_back({0, y0, static_cast<double>(outW), y1});
+  }
+  // Areas that meet are painted as one, so no pixel is painted twice.
+  joinMeeting(pixels);
+  for (const Bounds& p : pixels) {
+    const Area only{static_cast<int>(p.xMin), static_cast<int>(p.yMin), static_cast<int>(p.xMax - p.xMin),
+                    static_cast<int>(p.yMax - p.yMin)};
+    paintList(list, box, &only);
+  }
+  painted_ = list;
 }
 
 }  // namespace platform::web

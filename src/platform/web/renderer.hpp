@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/drawlist.hpp"
 #include "platform/sdl/letterbox.hpp"
@@ -18,9 +19,16 @@ class Renderer {
  public:
   explicit Renderer(LetterboxSettings settings) : settings_(settings) {}
 
-  // The output's size in device pixels; called when the canvas changes size.
+  // The output's size in device pixels; called when the canvas changes size, which clears it.
   void setOutputSize(double width, double height);
+  // Paints only where `list` differs from the picture painted last, and where a picture was not
+  // yet in, each area clipped to itself with only the commands that reach it; the whole of it
+  // when nothing is known of the canvas or the letterbox changed.
   void paint(const DrawList& list);
+  // The canvas no longer holds the picture painted last: the next paint is whole.
+  void forget() { painted_.reset(); }
+  // Paints the picture painted last again, whole; for tests, which compare it with the areas.
+  void repaintWhole();
 
   // What the output shows of the content plane at its current size, to build a list for.
   platform::Letterbox letterbox() const;
@@ -35,14 +43,29 @@ class Renderer {
   double outputHeight() const { return height_; }
 
  private:
+  // An area of the output in whole pixels.
+  struct Area {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+  };
   platform::Letterbox shows() const;
+  void paintWhole(const DrawList& list);
+  // The whole list, or only what reaches `only`, clipped to it.
+  void paintList(const DrawList& list, const sdl::Letterbox& box, const Area* only);
   void paint(const DrawCommand& c, const sdl::Letterbox& box);
+  void wait(const DrawCommand& c);
   LetterboxSettings settings_;
   std::optional<Size> kept_;
   // Unknown until the page's canvas is first fitted, which therefore always sizes it.
   double width_ = 0;
   double height_ = 0;
   mutable std::map<std::string, bool> twins_;
+  std::optional<DrawList> painted_;  // what the canvas holds, when known
+  // Where commands were painted without their own picture, which had not come in: painted
+  // again when it has.
+  std::vector<Bounds> waiting_;
 };
 
 }  // namespace platform::web

@@ -1,0 +1,92 @@
+// The canvas is painted only where the picture changed: at any frame of a played game it must
+// hold the same pixels as the same picture painted whole.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { test } from 'node:test';
+
+import * as h from './harness.mjs';
+
+const site = h.servedSite();
+
+// Between two frames: the canvas as the changed areas left it, then painted whole at once; the
+// pixels that differ and their bounds. Both pictures are kept when they differ.
+async function wholeDiffers(page) {
+  return page.evaluate(() => {
+    const canvas = document.querySelector('canvas');
+    const c = canvas.getContext('2d');
+    const { width, height } = canvas;
+    const parts = c.getImageData(0, 0, width, height);
+    window.quilbo.repaintWhole();
+    const whole = c.getImageData(0, 0, width, height);
+    const a = new Uint32Array(parts.data.buffer);
+    const b = new Uint32Array(whole.data.buffer);
+    let differ = 0;
+    const box = [width, height, -1, -1];
+    for (let i = 0; i < a.length; i++) {
+      if (a[i] === b[i]) continue;
+      differ++;
+      const x = i % width;
+      const y = (i - x) / width;
+      box[0] = Math.min(box[0], x);
+      box[1] = Math.min(box[1], y);
+      box[2] = Math.max(box[2], x);
+      box[3] = Math.max(box[3], y);
+    }
+    if (!differ) return { differ };
+    const kept = document.createElement('canvas');
+    kept.width = width;
+    kept.height = height;
+    kept.getContext('2d').putImageData(parts, 0, 0);
+    return { differ, box, parts: kept.toDataURL('image/png'), whole: canvas.toDataURL('image/png') };
+  });
+}
+
+async function sameAsWhole(page, what) {
+  const r = await wholeDiffers(page);
+  if (!r.differ) return;
+  fs.mkdirSync(h.outDir, { recursive: true });
+  const name = what.replace(/[^a-z0-9]+/gi, '-');
+  for (const kind of ['parts', 'whole']) {
+    fs.writeFileSync(path.join(h.outDir, `repaint-${name}-${kind}.png`), Buffer.from(r[kind].split(',')[1], 'base64'));
+  }
+  assert.fail(`${what}: ${r.differ} pixels differ from a whole repaint, within ${r.box.join(', ')} (in ${h.outDir})`);
+}
+
+// Compares at every look until `test` holds of the display tree: frames in the middle of a move.
+async function sameWhile(page, what, test) {
+  for (let looks = 1; ; looks++) {
+    await sameAsWhole(page, `${what}, look ${looks}`);
+    if (test(await h.dump(page))) return looks;
+  }
+}
+
+test('painted by changed areas, the canvas equals the picture painted whole', async () => {
+  await h.withPage(site.browser, site.server, 'phone', async (page) => {
+    await h.openGame(page, site.server, 'seed=7');
+    await sameWhile(page, 'the splash giving way to the title', (tree) => h.shownText(tree, 'Options'));
+    await h.settled(page, 'the main menu', (tree) => h.shownText(tree, 'Options'));
+    await sameAsWhole(page, 'the title');
+
+    await h.tapText(page, 'Easy');
+    await sameWhile(page, 'the easy menu coming in', (tree) => h.shownText(tree, '6 Tiles Easy'));
+    await h.tapText(page, '6 Tiles Easy');
+    const { cards } = await h.boardReady(page);
+    await sameAsWhole(page, 'the board');
+
+    const byNum = new Map();
+    cards.forEach((card) => byNum.set(card.num, [...(byNum.get(card.num) || []), card]));
+    let matches = 0;
+    for (const [num, [a, b]] of byNum) {
+      await h.tap(page, h.centre(a));
+      await sameWhile(page, `card ${num} turning`, (tree) => h.cards(tree).some((c) => c.num === num && c.isFaceUp));
+      await h.tap(page, h.centre(b));
+      matches++;
+      await sameWhile(page, `the stars of pair ${num} flying`, (tree) => !h.cards(tree).some((c) => c.num === num));
+      await h.until(page, `"Matches: ${matches}"`, (tree) => h.shownText(tree, `Matches: ${matches}`));
+    }
+    await sameWhile(page, 'the won overlay coming in', (tree) => h.sceneShown(tree, 'won'));
+    await h.settled(page, 'the won overlay', (tree) => h.sceneShown(tree, 'won') && h.shownText(tree, 'Menu'));
+    await sameAsWhole(page, 'the won overlay');
+  });
+});
