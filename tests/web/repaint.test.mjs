@@ -61,32 +61,35 @@ async function sameWhile(page, what, test) {
   }
 }
 
-test('painted by changed areas, the canvas equals the picture painted whole', async () => {
-  await h.withPage(site.browser, site.server, 'phone', async (page) => {
-    await h.openGame(page, site.server, 'seed=7');
-    await sameWhile(page, 'the splash giving way to the title', (tree) => h.shownText(tree, 'Options'));
-    await h.settled(page, 'the main menu', (tree) => h.shownText(tree, 'Options'));
-    await sameAsWhole(page, 'the title');
+// A phone draws its pictures' double-density twins smaller, a tablet the pictures larger.
+for (const device of ['phone', 'tablet']) {
+  test(`on a ${device}, painted by changed areas, the canvas equals the picture painted whole`, async () => {
+    await h.withPage(site.browser, site.server, device, async (page) => {
+      await h.openGame(page, site.server, 'seed=7');
+      await sameWhile(page, `${device}: the splash giving way to the title`, (tree) => h.shownText(tree, 'Options'));
+      await h.settled(page, 'the main menu', (tree) => h.shownText(tree, 'Options'));
+      await sameAsWhole(page, `${device}: the title`);
 
-    await h.tapText(page, 'Easy');
-    await sameWhile(page, 'the easy menu coming in', (tree) => h.shownText(tree, '6 Tiles Easy'));
-    await h.tapText(page, '6 Tiles Easy');
-    const { cards } = await h.boardReady(page);
-    await sameAsWhole(page, 'the board');
+      await h.tapText(page, 'Easy');
+      await sameWhile(page, `${device}: the easy menu coming in`, (tree) => h.shownText(tree, '6 Tiles Easy'));
+      await h.tapText(page, '6 Tiles Easy');
+      const { cards } = await h.boardReady(page);
+      await sameAsWhole(page, `${device}: the board`);
 
-    const byNum = new Map();
-    cards.forEach((card) => byNum.set(card.num, [...(byNum.get(card.num) || []), card]));
-    let matches = 0;
-    for (const [num, [a, b]] of byNum) {
-      await h.tap(page, h.centre(a));
-      await sameWhile(page, `card ${num} turning`, (tree) => h.cards(tree).some((c) => c.num === num && c.isFaceUp));
-      await h.tap(page, h.centre(b));
-      matches++;
-      await sameWhile(page, `the stars of pair ${num} flying`, (tree) => !h.cards(tree).some((c) => c.num === num));
-      await h.until(page, `"Matches: ${matches}"`, (tree) => h.shownText(tree, `Matches: ${matches}`));
-    }
-    await sameWhile(page, 'the won overlay coming in', (tree) => h.sceneShown(tree, 'won'));
-    await h.settled(page, 'the won overlay', (tree) => h.sceneShown(tree, 'won') && h.shownText(tree, 'Menu'));
-    await sameAsWhole(page, 'the won overlay');
+      const byNum = new Map();
+      cards.forEach((card) => byNum.set(card.num, [...(byNum.get(card.num) || []), card]));
+      let matches = 0;
+      for (const [num, [a, b]] of byNum) {
+        await h.tap(page, h.centre(a));
+        await sameWhile(page, `${device}: card ${num} turning`, (tree) => h.cards(tree).some((c) => c.num === num && c.isFaceUp));
+        await h.tap(page, h.centre(b));
+        matches++;
+        await sameWhile(page, `${device}: the stars of pair ${num} flying`, (tree) => !h.cards(tree).some((c) => c.num === num));
+        await h.until(page, `"Matches: ${matches}"`, (tree) => h.shownText(tree, `Matches: ${matches}`));
+      }
+      await sameWhile(page, `${device}: the won overlay coming in`, (tree) => h.sceneShown(tree, 'won'));
+      await h.settled(page, 'the won overlay', (tree) => h.sceneShown(tree, 'won') && h.shownText(tree, 'Menu'));
+      await sameAsWhole(page, `${device}: the won overlay`);
+    });
   });
-});
+}

@@ -148,6 +148,35 @@ void Renderer::paint(const DrawCommand& c, const sdl::Letterbox& box) {
   }
 }
 
+std::optional<std::pair<double, double>> Renderer::scaledColumns(const DrawCommand& c, const sdl::Letterbox& box,
+                                                                 const Bounds& whole) const {
+  if (c.op != DrawOp::image && c.op != DrawOp::sprite) return std::nullopt;
+  double size[2] = {0, 0};
+  quilboImageSize(imagePath(c.file).c_str(), size);
+  if (size[0] <= 0 || size[1] <= 0) return std::nullopt;
+  double sw = size[0];
+  double sh = size[1];
+  if (c.op == DrawOp::sprite) {
+    if (!c.frame) return std::nullopt;
+    sw = std::round(c.frame->width * (c.sheetWidth > 0 ? size[0] / c.sheetWidth : 1));
+    sh = std::round(c.frame->height * (c.sheetHeight > 0 ? size[1] / c.sheetHeight : 1));
+  }
+  const Placed p = place(toPixels(c.transform, box.scale, box.offsetX, box.offsetY), c.rect.xMin, c.rect.yMin,
+                         c.rect.xMax, c.rect.yMax);
+  // As the page puts it, on whole pixels.
+  const double x0 = std::round(p.x);
+  const double x1 = std::round(p.x + p.w);
+  const double h = std::round(p.y + p.h) - std::round(p.y);
+  if (x1 - x0 == sw && h == sh) return std::nullopt;
+  double left = std::round(box.left());
+  double right = left + std::round(box.width());
+  if (!sameBounds(c.clip, whole)) {
+    left = std::round(box.toOutput(c.clip.xMin, 0).x);
+    right = std::round(box.toOutput(c.clip.xMax, 0).x);
+  }
+  return std::make_pair(std::max(x0, left), std::min(x1, right));
+}
+
 void Renderer::wait(const DrawCommand& c) {
   if (const std::optional<Bounds> b = paintedBounds(c)) waiting_.push_back(*b);
 }
@@ -219,23 +248,56 @@ void Renderer::paint(const DrawList& list) {
   changed.insert(changed.end(), waiting_.begin(), waiting_.end());
   waiting_.clear();
   const sdl::Letterbox box = sdl::Letterbox::fit(width_, height_, list.letterbox);
-  const auto outW = static_cast<int>(width_);
-  const auto outH = static_cast<int>(height_);
-  // Whole rows of the output, in whole pixels, two more above and below: edges are rounded, and
-  // smoothed pictures reach a little beyond their rectangles. Whole rows, because the browser
-  // samples a scaled picture in steps along each row from where the row's painting starts: one
-  // cut at its left or right by an area differs a little from the same picture painted whole,
-  // while one cut at its top or bottom does not.
+  const auto outW = static_cast<double>(static_cast<int>(width_));
+  const auto outH = static_cast<double>(static_cast<int>(height_));
+  // In whole output pixels, two more on each side: edges are rounded, and smoothed pictures reach
+  // a little beyond their rectangles.
   std::vector<Bounds> pixels;
   for (const Bounds& c : changed) {
     const Point a = box.toOutput(c.xMin, c.yMin);
     const Point b = box.toOutput(c.xMax, c.yMax);
+    const double x0 = std::max(0.0, std::floor(std::min(a.x, b.x)) - 2);
     const double y0 = std::max(0.0, std::floor(std::min(a.y, b.y)) - 2);
-    const double y1 = std::min<double>(outH, std::ceil(std::max(a.y, b.y)) + 2);
-    if (y1 > y0) pixels.push_back({0, y0, static_cast<double>(outW), y1});
+    const double x1 = std::min(outW, std::ceil(std::max(a.x, b.x)) + 2);
+    const double y1 = std::min(outH, std::ceil(std::max(a.y, b.y)) + 2);
+    if (x1 > x0 && y1 > y0) pixels.push_back({x0, y0, x1, y1});
   }
-  // Areas that meet are painted as one, so no pixel is painted twice.
-  joinMeeting(pixels);
+  // The browser samples a scaled picture in steps along each row from where the row's painting
+  // starts: cut at its left or right by an area, it differs a little from the same picture
+  // painted whole (cut at its top or bottom, it does not). So an area widens over every scaled
+  // picture it would cut; areas that then meet are looked at again.
+  struct Scaled {
+    Bounds reach;  // where it may paint, as reaches() has it
+    double x0;     // the columns it shows within its clip
+    double x1;
+  };
+  std::vector<Scaled> scaled;
+  const Bounds whole = list.letterbox.area();
+  for (const DrawCommand& c : list.commands) {
+    const std::optional<std::pair<double, double>> span = scaledColumns(c, box, whole);
+    const std::optional<Bounds> b = paintedBounds(c);
+    if (!span || !b) continue;
+    const Point p = box.toOutput(b->xMin, b->yMin);
+    const Point q = box.toOutput(b->xMax, b->yMax);
+    constexpr double margin = 2;
+    scaled.push_back({{std::min(p.x, q.x) - margin, std::min(p.y, q.y) - margin, std::max(p.x, q.x) + margin,
+                       std::max(p.y, q.y) + margin},
+                      std::max(0.0, span->first),
+                      std::min(outW, span->second)});
+  }
+  for (bool grew = true; grew;) {
+    joinMeeting(pixels);
+    grew = false;
+    for (Bounds& p : pixels)
+      for (const Scaled& s : scaled) {
+        const bool painted =
+            s.reach.xMin < p.xMax && s.reach.xMax > p.xMin && s.reach.yMin < p.yMax && s.reach.yMax > p.yMin;
+        if (!painted || s.x1 <= s.x0 || (p.xMin <= s.x0 && p.xMax >= s.x1)) continue;
+        p.xMin = std::min(p.xMin, s.x0);
+        p.xMax = std::max(p.xMax, s.x1);
+        grew = true;
+      }
+  }
   for (const Bounds& p : pixels) {
     const Area only{static_cast<int>(p.xMin), static_cast<int>(p.yMin), static_cast<int>(p.xMax - p.xMin),
                     static_cast<int>(p.yMax - p.yMin)};

@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/drawlist.hpp"
@@ -56,6 +57,10 @@ class Renderer {
   void paintList(const DrawList& list, const sdl::Letterbox& box, const Area* only);
   void paint(const DrawCommand& c, const sdl::Letterbox& box);
   void wait(const DrawCommand& c);
+  // The output columns a picture drawn at another size than its pixels shows within its clip;
+  // none for anything else.
+  std::optional<std::pair<double, double>> scaledColumns(const DrawCommand& c, const sdl::Letterbox& box,
+                                                         const Bounds& whole) const;
   LetterboxSettings settings_;
   std::optional<Size> kept_;
   // Unknown until the page's canvas is first fitted, which therefore always sizes it.
