@@ -61,14 +61,27 @@ async function sameWhile(page, what, test) {
   }
 }
 
-// A phone draws its pictures' double-density twins smaller, a tablet the pictures larger.
-for (const device of ['phone', 'tablet']) {
+// A phone draws its pictures' double-density twins smaller, a tablet the pictures larger; each
+// turns to a size that shows the other density, whose pictures come in while it shows.
+const devices = [
+  { device: 'phone', turned: { width: 200, height: 440 }, picture: 'images/back-main.png' },
+  { device: 'tablet', turned: { width: 1400, height: 2100 }, picture: 'images/back-main@2x.png' },
+];
+
+for (const { device, turned, picture } of devices) {
   test(`on a ${device}, painted by changed areas, the canvas equals the picture painted whole`, async () => {
     await h.withPage(site.browser, site.server, device, async (page) => {
       await h.openGame(page, site.server, 'seed=7');
       await sameWhile(page, `${device}: the splash giving way to the title`, (tree) => h.shownText(tree, 'Options'));
       await h.settled(page, 'the main menu', (tree) => h.shownText(tree, 'Options'));
       await sameAsWhole(page, `${device}: the title`);
+      const size = page.viewportSize();
+      await page.setViewportSize(turned);
+      await page
+        .waitForFunction((p) => performance.getEntriesByName(`quilbo:drawn:${p}`).length > 0, picture, { timeout: 15000 })
+        .catch(() => assert.fail(`${device}: ${picture} came in but was never painted`));
+      await sameAsWhole(page, `${device}: the title once its other pictures came in`);
+      await page.setViewportSize(size);
 
       await h.tapText(page, 'Easy');
       await sameWhile(page, `${device}: the easy menu coming in`, (tree) => h.shownText(tree, '6 Tiles Easy'));
