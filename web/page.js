@@ -198,6 +198,9 @@
   var offscreen = null;
   // The area the next paint changes, [x, y, w, h]; null: the whole canvas.
   var only = null;
+  // The backgrounds painted whole on a canvas of their own, for areas to copy.
+  var layer = null;
+  var layerCtx = null;
 
   // The paint's outermost state, cut to its area when it has one.
   function paintArea(c) {
@@ -222,7 +225,7 @@
   // a script's picture cuts its corner and size to whole pixels, as the software renderer of the
   // headless driver's pictures does, so the two match pixel for pixel.
   function snap(x, y, w, h) {
-    if (target !== ctx) return [Math.trunc(x), Math.trunc(y), Math.trunc(w), Math.trunc(h)];
+    if (target !== ctx && target !== layerCtx) return [Math.trunc(x), Math.trunc(y), Math.trunc(w), Math.trunc(h)];
     var x0 = Math.round(x);
     var y0 = Math.round(y);
     return [x0, y0, Math.round(x + w) - x0, Math.round(y + h) - y0];
@@ -362,6 +365,22 @@
       c.beginPath();
       c.rect(x, y, w, h);
       c.clip();
+    },
+    paintLayer: function () {
+      var c = target;
+      c.globalAlpha = 1;
+      c.setTransform(1, 0, 0, 1, 0, 0);
+      c.drawImage(layer, only[0], only[1], only[2], only[3], only[0], only[1], only[2], only[3]);
+    },
+    layerBegin: function (w, h) {
+      if (!layer) layer = document.createElement('canvas');
+      if (layer.width !== w) layer.width = w;
+      if (layer.height !== h) layer.height = h;
+      if (!layerCtx) layerCtx = layer.getContext('2d', { alpha: false });
+      target = layerCtx;
+    },
+    layerEnd: function () {
+      target = ctx;
     },
     clip: function (x, y, w, h) {
       var c = target;

@@ -18,6 +18,11 @@ void quilboSetCanvasSize(int width, int height);
 // The next paint, from quilboPaintBegin to quilboPaintEnd, changes only this area.
 void quilboPaintOnly(int x, int y, int w, int h);
 void quilboPaintBegin(int r, int g, int b, double x, double y, double w, double h);
+// Copies the paint's area from the layer, at once after quilboPaintBegin.
+void quilboPaintLayer();
+// Paints on the layer, a canvas of this size kept beside the screen, from now until quilboLayerEnd().
+void quilboLayerBegin(int width, int height);
+void quilboLayerEnd();
 void quilboClip(double x, double y, double w, double h);
 void quilboPaintEnd();
 void quilboFill(double x, double y, double w, double h, int r, int g, int b, double alpha);

@@ -25,6 +25,9 @@ mergeInto(LibraryManager.library, {
 
   quilboPaintOnly: function (x, y, w, h) { QuilboPage.paintOnly(x, y, w, h); },
   quilboPaintBegin: function (r, g, b, x, y, w, h) { QuilboPage.paintBegin(r, g, b, x, y, w, h); },
+  quilboPaintLayer: function () { QuilboPage.paintLayer(); },
+  quilboLayerBegin: function (w, h) { QuilboPage.layerBegin(w, h); },
+  quilboLayerEnd: function () { QuilboPage.layerEnd(); },
   quilboClip: function (x, y, w, h) { QuilboPage.clip(x, y, w, h); },
   quilboPaintEnd: function () { QuilboPage.paintEnd(); },
   quilboFill: function (x, y, w, h, r, g, b, a) { QuilboPage.fill(x, y, w, h, r, g, b, a); },

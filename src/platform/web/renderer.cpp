@@ -197,7 +197,50 @@ bool reaches(const DrawCommand& c, const sdl::Letterbox& box, int x, int y, int 
 
 }  // namespace
 
-void Renderer::paintList(const DrawList& list, const sdl::Letterbox& box, const Area* only) {
+namespace {
+
+// How many commands from the bottom each reach across the whole visible width.
+std::size_t spanningWidth(const DrawList& list) {
+  const Bounds area = list.letterbox.area();
+  std::size_t n = 0;
+  for (const DrawCommand& c : list.commands) {
+    if (c.op == DrawOp::text) break;
+    const std::optional<Bounds> b = paintedBounds(c);
+    if (!b || b->xMin > area.xMin || b->xMax < area.xMax) break;
+    ++n;
+  }
+  return n;
+}
+
+DrawList firstOf(const DrawList& list, std::size_t n) {
+  DrawList part;
+  part.letterbox = list.letterbox;
+  part.commands.assign(list.commands.begin(), list.commands.begin() + static_cast<std::ptrdiff_t>(n));
+  return part;
+}
+
+}  // namespace
+
+void Renderer::keepLayer(const DrawList& list, const sdl::Letterbox& box, std::size_t below) {
+  const DrawList bottom = firstOf(list, below);
+  const std::uint64_t digest = below > 0 ? bottom.digest() : 0;
+  const bool seen = digest != 0 && digest == seenBelow_;
+  seenBelow_ = digest;
+  if (layered_ > 0 && layered_ == below && layerDigest_ == digest) return;
+  layered_ = 0;
+  // Only what stays a while: painting the layer costs a whole paint of it.
+  if (!seen) return;
+  const std::size_t waiting = waiting_.size();
+  quilboLayerBegin(static_cast<int>(width_), static_cast<int>(height_));
+  paintList(bottom, box, nullptr);
+  quilboLayerEnd();
+  // A picture not yet in would stay missing from it.
+  if (waiting_.size() != waiting) return;
+  layered_ = below;
+  layerDigest_ = digest;
+}
+
+void Renderer::paintList(const DrawList& list, const sdl::Letterbox& box, const Area* only, std::size_t from) {
   const Color& border = list.letterbox.border;
   const double vx = std::round(box.left());
   const double vy = std::round(box.top());
@@ -205,10 +248,12 @@ void Renderer::paintList(const DrawList& list, const sdl::Letterbox& box, const 
   const double vh = std::round(box.height());
   if (only) quilboPaintOnly(only->x, only->y, only->w, only->h);
   quilboPaintBegin(channel(border.r), channel(border.g), channel(border.b), vx, vy, vw, vh);
+  if (only && from > 0) quilboPaintLayer();
   // Commands clip to the visible area, which is set already; any other clip is set as it comes.
   const Bounds area = list.letterbox.area();
   Bounds clip = area;
-  for (const DrawCommand& c : list.commands) {
+  for (std::size_t i = from; i < list.commands.size(); ++i) {
+    const DrawCommand& c = list.commands[i];
     if (only && !reaches(c, box, only->x, only->y, only->w, only->h)) continue;
     if (!sameBounds(c.clip, clip)) {
       clip = c.clip;
@@ -248,6 +293,8 @@ void Renderer::paint(const DrawList& list) {
   changed.insert(changed.end(), waiting_.begin(), waiting_.end());
   waiting_.clear();
   const sdl::Letterbox box = sdl::Letterbox::fit(width_, height_, list.letterbox);
+  keepLayer(list, box, spanningWidth(list));
+  const std::size_t from = layered_;
   const auto outW = static_cast<double>(static_cast<int>(width_));
   const auto outH = static_cast<double>(static_cast<int>(height_));
   // In whole output pixels, two more on each side: edges are rounded, and smoothed pictures reach
@@ -273,7 +320,8 @@ void Renderer::paint(const DrawList& list) {
   };
   std::vector<Scaled> scaled;
   const Bounds whole = list.letterbox.area();
-  for (const DrawCommand& c : list.commands) {
+  for (std::size_t i = from; i < list.commands.size(); ++i) {
+    const DrawCommand& c = list.commands[i];
     const std::optional<std::pair<double, double>> span = scaledColumns(c, box, whole);
     const std::optional<Bounds> b = paintedBounds(c);
     if (!span || !b) continue;
@@ -301,7 +349,7 @@ void Renderer::paint(const DrawList& list) {
   for (const Bounds& p : pixels) {
     const Area only{static_cast<int>(p.xMin), static_cast<int>(p.yMin), static_cast<int>(p.xMax - p.xMin),
                     static_cast<int>(p.yMax - p.yMin)};
-    paintList(list, box, &only);
+    paintList(list, box, &only, from);
   }
   painted_ = list;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,7 +29,11 @@ class Renderer {
   // when nothing is known of the canvas or the letterbox changed.
   void paint(const DrawList& list);
   // The canvas no longer holds the picture painted last: the next paint is whole.
-  void forget() { painted_.reset(); }
+  void forget() {
+    painted_.reset();
+    layered_ = 0;
+    seenBelow_ = 0;
+  }
   // Paints the picture painted last again, whole; for tests, which compare it with the areas.
   void repaintWhole();
 
@@ -53,8 +59,11 @@ class Renderer {
   };
   platform::Letterbox shows() const;
   void paintWhole(const DrawList& list);
-  // The whole list, or only what reaches `only`, clipped to it.
-  void paintList(const DrawList& list, const sdl::Letterbox& box, const Area* only);
+  // The whole list, or only what reaches `only`, clipped to it; the first `from` commands come
+  // from the layer.
+  void paintList(const DrawList& list, const sdl::Letterbox& box, const Area* only, std::size_t from = 0);
+  // Keeps the layer of the list's first `below` commands up to date, or drops it.
+  void keepLayer(const DrawList& list, const sdl::Letterbox& box, std::size_t below);
   void paint(const DrawCommand& c, const sdl::Letterbox& box);
   void wait(const DrawCommand& c);
   // The output columns a picture drawn at another size than its pixels shows within its clip;
@@ -71,6 +80,12 @@ class Renderer {
   // Where commands were painted without their own picture, which had not come in: painted
   // again when it has.
   std::vector<Bounds> waiting_;
+  // The commands at the bottom that span the whole visible width (backgrounds), painted whole on
+  // a canvas of their own once they showed so in two paints running: an area then copies them
+  // from it, so no area cuts a scaled background and none need grow for it.
+  std::size_t layered_ = 0;  // how many the layer holds; 0: none
+  std::uint64_t layerDigest_ = 0;
+  std::uint64_t seenBelow_ = 0;  // the digest of the paint before's, 0: none
 };
 
 }  // namespace platform::web
