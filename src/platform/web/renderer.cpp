@@ -195,10 +195,6 @@ bool reaches(const DrawCommand& c, const sdl::Letterbox& box, int x, int y, int 
          std::min(p.y, q.y) - margin < y + h && std::max(p.y, q.y) + margin > y;
 }
 
-}  // namespace
-
-namespace {
-
 // How many commands from the bottom each reach across the whole visible width.
 std::size_t spanningWidth(const DrawList& list) {
   const Bounds area = list.letterbox.area();
@@ -281,6 +277,9 @@ void Renderer::paintWhole(const DrawList& list) {
 void Renderer::repaintWhole() {
   if (!painted_) return;
   const DrawList list = *painted_;
+  // The layer may have lost its contents too.
+  layered_ = 0;
+  seenBelow_ = 0;
   paintWhole(list);
 }
 

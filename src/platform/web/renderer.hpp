@@ -34,7 +34,8 @@ class Renderer {
     layered_ = 0;
     seenBelow_ = 0;
   }
-  // Paints the picture painted last again, whole; for tests, which compare it with the areas.
+  // Paints the picture painted last again, whole, and the backgrounds' layer anew once it is
+  // due: after the canvases lost their contents, and for tests, which compare it with the areas.
   void repaintWhole();
 
   // What the output shows of the content plane at its current size, to build a list for.
