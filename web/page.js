@@ -220,12 +220,14 @@
     return 'rgb(' + r + ',' + g + ',' + b + ')';
   }
 
-  // Every rectangle lands on whole pixels, as the desktop's renderers put it: on the screen its
-  // edges go to the nearest pixel edge, as a window's accelerated renderer fills by pixel centres;
-  // a script's picture cuts its corner and size to whole pixels, as the software renderer of the
-  // headless driver's pictures does, so the two match pixel for pixel.
+  // Every rectangle lands on whole pixels, as the desktop's renderers put it: on the screen (and
+  // the backgrounds' layer, copied to it) its edges go to the nearest pixel edge, as a window's
+  // accelerated renderer fills by pixel centres; a script's picture cuts its corner and size to
+  // whole pixels, as the software renderer of the headless driver's pictures does, so the two
+  // match pixel for pixel.
   function snap(x, y, w, h) {
-    if (target !== ctx && target !== layerCtx) return [Math.trunc(x), Math.trunc(y), Math.trunc(w), Math.trunc(h)];
+    var screen = target === ctx || target === layerCtx;
+    if (!screen) return [Math.trunc(x), Math.trunc(y), Math.trunc(w), Math.trunc(h)];
     var x0 = Math.round(x);
     var y0 = Math.round(y);
     return [x0, y0, Math.round(x + w) - x0, Math.round(y + h) - y0];
