@@ -63,6 +63,14 @@
     return;
   }
   var measureCtx = document.createElement('canvas').getContext('2d');
+  // The game paints only what changed; a canvas that lost its contents is painted whole again.
+  canvas.addEventListener('contextrestored', function () {
+    if (game) game._quilbo_repaint_whole();
+  });
+  // For tests: the picture on the canvas painted again whole, at once.
+  q.repaintWhole = function () {
+    if (game) game._quilbo_repaint_whole();
+  };
 
   // ---- Assets ---------------------------------------------------------------------------------
   // The site's files by the names the game asks for (tools/build-web fills it in): the program,
@@ -229,6 +237,20 @@
   // The canvas the paint calls go to: the screen, or a script's offscreen picture.
   var target = ctx;
   var offscreen = null;
+  // The area the next paint changes, [x, y, w, h]; null: the whole canvas.
+  var only = null;
+  // The backgrounds painted whole on a canvas of their own, for areas to copy.
+  var layer = null;
+  var layerCtx = null;
+
+  // The paint's outermost state, cut to its area when it has one.
+  function paintArea(c) {
+    c.save();
+    if (!only) return;
+    c.beginPath();
+    c.rect(only[0], only[1], only[2], only[3]);
+    c.clip();
+  }
 
   // Alpha in the desktop's steps of 1/255.
   function alpha8(a) {
@@ -239,12 +261,14 @@
     return 'rgb(' + r + ',' + g + ',' + b + ')';
   }
 
-  // Every rectangle lands on whole pixels, as the desktop's renderers put it: on the screen its
-  // edges go to the nearest pixel edge, as a window's accelerated renderer fills by pixel centres;
-  // a script's picture cuts its corner and size to whole pixels, as the software renderer of the
-  // headless driver's pictures does, so the two match pixel for pixel.
+  // Every rectangle lands on whole pixels, as the desktop's renderers put it: on the screen (and
+  // the backgrounds' layer, copied to it) its edges go to the nearest pixel edge, as a window's
+  // accelerated renderer fills by pixel centres; a script's picture cuts its corner and size to
+  // whole pixels, as the software renderer of the headless driver's pictures does, so the two
+  // match pixel for pixel.
   function snap(x, y, w, h) {
-    if (target !== ctx) return [Math.trunc(x), Math.trunc(y), Math.trunc(w), Math.trunc(h)];
+    var screen = target === ctx || target === layerCtx;
+    if (!screen) return [Math.trunc(x), Math.trunc(y), Math.trunc(w), Math.trunc(h)];
     var x0 = Math.round(x);
     var y0 = Math.round(y);
     return [x0, y0, Math.round(x + w) - x0, Math.round(y + h) - y0];
@@ -368,10 +392,14 @@
       canvas.width = w;
       canvas.height = h;
     },
+    paintOnly: function (x, y, w, h) {
+      only = [x, y, w, h];
+    },
     paintBegin: function (r, g, b, x, y, w, h) {
       var c = target;
       c.setTransform(1, 0, 0, 1, 0, 0);
       c.globalAlpha = 1;
+      paintArea(c);
       c.fillStyle = rgb(r, g, b);
       c.fillRect(0, 0, c.canvas.width, c.canvas.height);
       c.fillStyle = '#000';
@@ -380,6 +408,22 @@
       c.beginPath();
       c.rect(x, y, w, h);
       c.clip();
+    },
+    paintLayer: function () {
+      var c = target;
+      c.globalAlpha = 1;
+      c.setTransform(1, 0, 0, 1, 0, 0);
+      c.drawImage(layer, only[0], only[1], only[2], only[3], only[0], only[1], only[2], only[3]);
+    },
+    layerBegin: function (w, h) {
+      if (!layer) layer = document.createElement('canvas');
+      if (layer.width !== w) layer.width = w;
+      if (layer.height !== h) layer.height = h;
+      if (!layerCtx) layerCtx = layer.getContext('2d', { alpha: false });
+      target = layerCtx;
+    },
+    layerEnd: function () {
+      target = ctx;
     },
     clip: function (x, y, w, h) {
       var c = target;
@@ -391,6 +435,8 @@
     },
     paintEnd: function () {
       target.restore();
+      target.restore();
+      only = null;
     },
     fill: function (x, y, w, h, r, g, b, a) {
       var c = target;
@@ -422,20 +468,23 @@
       var k = /@2x(\.[^.\/]*)?$/.test(path) ? 2 : 0.5;
       return [img.naturalWidth * k, img.naturalHeight * k];
     },
+    // 0: the picture cannot be loaded; 1: drawn; 2: still loading, drawn by its twin or not at
+    // all, to be painted again once it is in.
     image: function (path, sx, sy, sw, sh, x, y, w, h, fx, fy, a) {
       var img = picture(path);
-      if (img === null) return false;
-      if (!img || w <= 0 || h <= 0) return true; // loading: painted again once it is in
+      if (img === null) return 0;
+      var e = images.get(path);
+      var drawnAs = e && e.state === 'ok' ? 1 : 2;
+      if (!img || w <= 0 || h <= 0) return drawnAs;
       var c = target;
       var r = snap(x, y, w, h);
       x = r[0];
       y = r[1];
       w = r[2];
       h = r[3];
-      if (w <= 0 || h <= 0) return true;
+      if (w <= 0 || h <= 0) return drawnAs;
       c.globalAlpha = alpha8(a);
       c.setTransform(fx ? -1 : 1, 0, 0, fy ? -1 : 1, fx ? 2 * x + w : 0, fy ? 2 * y + h : 0);
-      var e = images.get(path);
       // When each picture is first on the screen, for tools/bench-web's timings.
       if (target === ctx && e && e.state === 'ok' && !drawn.has(path)) {
         drawn.add(path);
@@ -448,7 +497,7 @@
         if (sw > 0 && sh > 0) c.drawImage(img, sx * k, sy * k, sw * k, sh * k, x, y, w, h);
       }
       c.setTransform(1, 0, 0, 1, 0, 0);
-      return true;
+      return drawnAs;
     },
     textSize: function (font, px, text) {
       return textMetrics(font, px, text);

@@ -224,6 +224,12 @@ void quilbo_repaint() {
   if (game) game->host->repaint();
 }
 
+// Paints the picture on the canvas again, whole, at once: after the canvas lost its contents, and
+// for tests, which compare it with the picture the changed areas built.
+void quilbo_repaint_whole() {
+  if (game) game->backend->renderer().repaintWhole();
+}
+
 const char* quilbo_trace() {
   returned = game ? game->traceText.str() : scripted ? scripted->traceText.str() : std::string();
   return returned.c_str();

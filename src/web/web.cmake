@@ -12,7 +12,7 @@ file(GLOB web_entry_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/*.
 add_executable(quilbo ${web_entry_sources})
 target_link_libraries(quilbo PRIVATE quilbo_web quilbo_launcher_core quilbo_game quilbo_warnings)
 set_target_properties(quilbo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} SUFFIX ".js")
-set(web_exports _main,_malloc,_free,_quilbo_tick,_quilbo_pointer,_quilbo_key,_quilbo_resized,_quilbo_visibility,_quilbo_repaint,_quilbo_trace,_quilbo_dump,_quilbo_to_page)
+set(web_exports _main,_malloc,_free,_quilbo_tick,_quilbo_pointer,_quilbo_key,_quilbo_resized,_quilbo_visibility,_quilbo_repaint,_quilbo_repaint_whole,_quilbo_trace,_quilbo_dump,_quilbo_to_page)
 target_link_options(quilbo PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sINITIAL_MEMORY=33554432 -sFILESYSTEM=0
   "-sEXPORTED_FUNCTIONS=[${web_exports}]" "-sEXPORTED_RUNTIME_METHODS=[UTF8ToString,stringToUTF8,lengthBytesUTF8]"

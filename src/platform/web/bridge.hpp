@@ -15,7 +15,14 @@ void quilboSafeInsets(double* out);
 // Sizes the canvas's backing store (device pixels).
 void quilboSetCanvasSize(int width, int height);
 
+// The next paint, from quilboPaintBegin to quilboPaintEnd, changes only this area.
+void quilboPaintOnly(int x, int y, int w, int h);
 void quilboPaintBegin(int r, int g, int b, double x, double y, double w, double h);
+// Copies the paint's area from the layer, at once after quilboPaintBegin.
+void quilboPaintLayer();
+// Paints on the layer, a canvas of this size kept beside the screen, from now until quilboLayerEnd().
+void quilboLayerBegin(int width, int height);
+void quilboLayerEnd();
 void quilboClip(double x, double y, double w, double h);
 void quilboPaintEnd();
 void quilboFill(double x, double y, double w, double h, int r, int g, int b, double alpha);
@@ -26,7 +33,8 @@ int quilboImageExists(const char* file);
 // The picture's size in its pixels, or 0 x 0 when it is not (yet) loaded; -1 x -1 when it cannot be.
 void quilboImageSize(const char* file, double* out);
 // Draws the part (sx, sy, sw, sh) of the picture, the whole one when sw < 0, over the rectangle,
-// mirrored as flipX/flipY say. Returns 0 when the picture cannot be loaded.
+// mirrored as flipX/flipY say. Returns 0 when the picture cannot be loaded, 1 when it was drawn,
+// 2 when it is still loading (nothing or the other density's twin was drawn).
 int quilboImage(const char* file, double sx, double sy, double sw, double sh, double x, double y, double w, double h,
                 int flipX, int flipY, double alpha);
 // One line of text at a whole pixel size: its width and line height in those pixels.

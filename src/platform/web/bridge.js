@@ -23,7 +23,11 @@ mergeInto(LibraryManager.library, {
   },
   quilboSetCanvasSize: function (w, h) { QuilboPage.setCanvasSize(w, h); },
 
+  quilboPaintOnly: function (x, y, w, h) { QuilboPage.paintOnly(x, y, w, h); },
   quilboPaintBegin: function (r, g, b, x, y, w, h) { QuilboPage.paintBegin(r, g, b, x, y, w, h); },
+  quilboPaintLayer: function () { QuilboPage.paintLayer(); },
+  quilboLayerBegin: function (w, h) { QuilboPage.layerBegin(w, h); },
+  quilboLayerEnd: function () { QuilboPage.layerEnd(); },
   quilboClip: function (x, y, w, h) { QuilboPage.clip(x, y, w, h); },
   quilboPaintEnd: function () { QuilboPage.paintEnd(); },
   quilboFill: function (x, y, w, h, r, g, b, a) { QuilboPage.fill(x, y, w, h, r, g, b, a); },
@@ -37,7 +41,7 @@ mergeInto(LibraryManager.library, {
     HEAPF64[(out >> 3) + 1] = s[1];
   },
   quilboImage: function (file, sx, sy, sw, sh, x, y, w, h, fx, fy, a) {
-    return QuilboPage.image(UTF8ToString(file), sx, sy, sw, sh, x, y, w, h, fx, fy, a) ? 1 : 0;
+    return QuilboPage.image(UTF8ToString(file), sx, sy, sw, sh, x, y, w, h, fx, fy, a);
   },
   quilboTextSize: function (font, px, text, out) {
     var s = QuilboPage.textSize(UTF8ToString(font), px, UTF8ToString(text));

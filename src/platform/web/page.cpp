@@ -59,6 +59,8 @@ void Host::poll(Loop& loop) {
   if (visible_) {
     if (*visible_) {
       loop.resume();
+      // A hidden page's canvas may have been dropped and made anew.
+      renderer_.forget();
       loop.repaint();
     } else {
       loop.suspend();

@@ -58,6 +58,7 @@ class Host final : public platform::Host {
   void key(const std::string& name, bool down);
   void resized() { resized_ = true; }
   void visible(bool shown) { visible_ = shown; }
+  // A picture came in: painted where it was waiting.
   void repaint() { repaint_ = true; }
 
  private:

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/damage.hpp"
 #include "platform/pixels.hpp"
 #include "platform/web/bridge.hpp"
 
@@ -58,8 +59,12 @@ void strokeRect(const DrawCommand& c, const Transform& t) {
   fill(i.x + i.w, i.y, o.x + o.w - (i.x + i.w), i.h, c.color, c.alpha);
 }
 
-bool drawPicture(const std::string& file, double sx, double sy, double sw, double sh, const Placed& p, double alpha) {
-  return quilboImage(file.c_str(), sx, sy, sw, sh, p.x, p.y, p.w, p.h, p.flipX, p.flipY, alpha) != 0;
+// What the page did with a picture.
+enum class Drawn { missing, drawn, waiting };
+
+Drawn drawPicture(const std::string& file, double sx, double sy, double sw, double sh, const Placed& p, double alpha) {
+  const int r = quilboImage(file.c_str(), sx, sy, sw, sh, p.x, p.y, p.w, p.h, p.flipX, p.flipY, alpha);
+  return r == 0 ? Drawn::missing : r == 1 ? Drawn::drawn : Drawn::waiting;
 }
 
 void drawText(const DrawCommand& c, const Transform& t) {
@@ -83,6 +88,7 @@ void Renderer::setOutputSize(double width, double height) {
   width_ = width;
   height_ = height;
   twins_.clear();
+  forget();
 }
 
 platform::Letterbox Renderer::shows() const {
@@ -110,7 +116,9 @@ void Renderer::paint(const DrawCommand& c, const sdl::Letterbox& box) {
       return;
     case DrawOp::image: {
       const Placed p = place(t, c.rect.xMin, c.rect.yMin, c.rect.xMax, c.rect.yMax);
-      if (!drawPicture(imagePath(c.file), 0, 0, -1, -1, p, c.alpha)) fill(p, placeholderColor, c.alpha);
+      const Drawn drawn = drawPicture(imagePath(c.file), 0, 0, -1, -1, p, c.alpha);
+      if (drawn == Drawn::missing) fill(p, placeholderColor, c.alpha);
+      if (drawn == Drawn::waiting) wait(c);
       return;
     }
     case DrawOp::sprite: {
@@ -121,13 +129,18 @@ void Renderer::paint(const DrawCommand& c, const sdl::Letterbox& box) {
         fill(place(t, c.bounds.xMin, c.bounds.yMin, c.bounds.xMax, c.bounds.yMax), placeholderColor, c.alpha);
         return;
       }
-      if (size[0] == 0) return;  // still loading; the page repaints once it is in
+      if (size[0] == 0) {
+        wait(c);  // still loading; the page asks for a repaint once it is in
+        return;
+      }
       const SheetFrame& f = *c.frame;
       // A twin sheet has more pixels than the sheet's own coordinates count.
       const double kx = c.sheetWidth > 0 ? size[0] / c.sheetWidth : 1;
       const double ky = c.sheetHeight > 0 ? size[1] / c.sheetHeight : 1;
-      drawPicture(file, std::round(f.x * kx), std::round(f.y * ky), std::round(f.width * kx), std::round(f.height * ky),
-                  place(t, c.rect.xMin, c.rect.yMin, c.rect.xMax, c.rect.yMax), c.alpha);
+      if (drawPicture(file, std::round(f.x * kx), std::round(f.y * ky), std::round(f.width * kx),
+                      std::round(f.height * ky), place(t, c.rect.xMin, c.rect.yMin, c.rect.xMax, c.rect.yMax),
+                      c.alpha) == Drawn::waiting)
+        wait(c);
       return;
     }
     case DrawOp::text:
@@ -158,19 +171,110 @@ void Renderer::paintBorder(const LetterboxBorder& border, const sdl::Letterbox& 
   quilboClip(vx, vy, vw, vh);
 }
 
-void Renderer::paint(const DrawList& list) {
-  const sdl::Letterbox box = sdl::Letterbox::fit(width_, height_, list.letterbox);
+std::optional<std::pair<double, double>> Renderer::scaledColumns(const DrawCommand& c, const sdl::Letterbox& box,
+                                                                 const Bounds& whole) const {
+  if (c.op != DrawOp::image && c.op != DrawOp::sprite) return std::nullopt;
+  double size[2] = {0, 0};
+  quilboImageSize(imagePath(c.file).c_str(), size);
+  if (size[0] <= 0 || size[1] <= 0) return std::nullopt;
+  double sw = size[0];
+  double sh = size[1];
+  if (c.op == DrawOp::sprite) {
+    if (!c.frame) return std::nullopt;
+    sw = std::round(c.frame->width * (c.sheetWidth > 0 ? size[0] / c.sheetWidth : 1));
+    sh = std::round(c.frame->height * (c.sheetHeight > 0 ? size[1] / c.sheetHeight : 1));
+  }
+  const Placed p = place(toPixels(c.transform, box.scale, box.offsetX, box.offsetY), c.rect.xMin, c.rect.yMin,
+                         c.rect.xMax, c.rect.yMax);
+  // As the page puts it, on whole pixels.
+  const double x0 = std::round(p.x);
+  const double x1 = std::round(p.x + p.w);
+  const double h = std::round(p.y + p.h) - std::round(p.y);
+  if (x1 - x0 == sw && h == sh) return std::nullopt;
+  double left = std::round(box.left());
+  double right = left + std::round(box.width());
+  if (!sameBounds(c.clip, whole)) {
+    left = std::round(box.toOutput(c.clip.xMin, 0).x);
+    right = std::round(box.toOutput(c.clip.xMax, 0).x);
+  }
+  return std::make_pair(std::max(x0, left), std::min(x1, right));
+}
+
+void Renderer::wait(const DrawCommand& c) {
+  if (const std::optional<Bounds> b = paintedBounds(c)) waiting_.push_back(*b);
+}
+
+namespace {
+
+// Whether a command may put paint in `area` of the output: it paints within its bounds, a pixel
+// or two more where edges are rounded and smoothed.
+bool reaches(const DrawCommand& c, const sdl::Letterbox& box, int x, int y, int w, int h) {
+  const std::optional<Bounds> b = paintedBounds(c);
+  if (!b) return false;
+  const Point p = box.toOutput(b->xMin, b->yMin);
+  const Point q = box.toOutput(b->xMax, b->yMax);
+  constexpr double margin = 2;
+  return std::min(p.x, q.x) - margin < x + w && std::max(p.x, q.x) + margin > x &&
+         std::min(p.y, q.y) - margin < y + h && std::max(p.y, q.y) + margin > y;
+}
+
+// How many commands from the bottom each reach across the whole visible width.
+std::size_t spanningWidth(const DrawList& list) {
+  const Bounds area = list.letterbox.area();
+  std::size_t n = 0;
+  for (const DrawCommand& c : list.commands) {
+    if (c.op == DrawOp::text) break;
+    const std::optional<Bounds> b = paintedBounds(c);
+    if (!b || b->xMin > area.xMin || b->xMax < area.xMax) break;
+    ++n;
+  }
+  return n;
+}
+
+DrawList firstOf(const DrawList& list, std::size_t n) {
+  DrawList part;
+  part.letterbox = list.letterbox;
+  part.commands.assign(list.commands.begin(), list.commands.begin() + static_cast<std::ptrdiff_t>(n));
+  return part;
+}
+
+}  // namespace
+
+void Renderer::keepLayer(const DrawList& list, const sdl::Letterbox& box, std::size_t below) {
+  const DrawList bottom = firstOf(list, below);
+  const std::uint64_t digest = below > 0 ? bottom.digest() : 0;
+  const bool seen = digest != 0 && digest == seenBelow_;
+  seenBelow_ = digest;
+  if (layered_ > 0 && layered_ == below && layerDigest_ == digest) return;
+  layered_ = 0;
+  // Only what stays a while: painting the layer costs a whole paint of it.
+  if (!seen) return;
+  const std::size_t waiting = waiting_.size();
+  quilboLayerBegin(static_cast<int>(width_), static_cast<int>(height_));
+  paintList(bottom, box, nullptr);
+  quilboLayerEnd();
+  // A picture not yet in would stay missing from it.
+  if (waiting_.size() != waiting) return;
+  layered_ = below;
+  layerDigest_ = digest;
+}
+
+void Renderer::paintList(const DrawList& list, const sdl::Letterbox& box, const Area* only, std::size_t from) {
   const LetterboxBorder& border = list.letterbox.border;
   const double vx = std::round(box.left());
   const double vy = std::round(box.top());
   const double vw = std::round(box.width());
   const double vh = std::round(box.height());
+  if (only) quilboPaintOnly(only->x, only->y, only->w, only->h);
   quilboPaintBegin(channel(border.above.r), channel(border.above.g), channel(border.above.b), vx, vy, vw, vh);
   paintBorder(border, box, vx, vy, vw, vh);
+  if (only && from > 0) quilboPaintLayer();
   // Commands clip to the visible area, which is set already; any other clip is set as it comes.
   const Bounds area = list.letterbox.area();
   Bounds clip = area;
-  for (const DrawCommand& c : list.commands) {
+  for (std::size_t i = from; i < list.commands.size(); ++i) {
+    const DrawCommand& c = list.commands[i];
+    if (only && !reaches(c, box, only->x, only->y, only->w, only->h)) continue;
     if (!sameBounds(c.clip, clip)) {
       clip = c.clip;
       if (sameBounds(clip, area)) {
@@ -186,6 +290,91 @@ void Renderer::paint(const DrawList& list) {
     paint(c, box);
   }
   quilboPaintEnd();
+}
+
+void Renderer::paintWhole(const DrawList& list) {
+  waiting_.clear();
+  paintList(list, sdl::Letterbox::fit(width_, height_, list.letterbox), nullptr);
+  painted_ = list;
+}
+
+void Renderer::repaintWhole() {
+  if (!painted_) return;
+  const DrawList list = *painted_;
+  // The layer may have lost its contents too.
+  layered_ = 0;
+  seenBelow_ = 0;
+  paintWhole(list);
+}
+
+void Renderer::paint(const DrawList& list) {
+  if (!painted_ || !(painted_->letterbox == list.letterbox)) {
+    paintWhole(list);
+    return;
+  }
+  std::vector<Bounds> changed = changedAreas(*painted_, list);
+  changed.insert(changed.end(), waiting_.begin(), waiting_.end());
+  waiting_.clear();
+  const sdl::Letterbox box = sdl::Letterbox::fit(width_, height_, list.letterbox);
+  keepLayer(list, box, spanningWidth(list));
+  const std::size_t from = layered_;
+  const auto outW = static_cast<double>(static_cast<int>(width_));
+  const auto outH = static_cast<double>(static_cast<int>(height_));
+  // In whole output pixels, two more on each side: edges are rounded, and smoothed pictures reach
+  // a little beyond their rectangles.
+  std::vector<Bounds> pixels;
+  for (const Bounds& c : changed) {
+    const Point a = box.toOutput(c.xMin, c.yMin);
+    const Point b = box.toOutput(c.xMax, c.yMax);
+    const double x0 = std::max(0.0, std::floor(std::min(a.x, b.x)) - 2);
+    const double y0 = std::max(0.0, std::floor(std::min(a.y, b.y)) - 2);
+    const double x1 = std::min(outW, std::ceil(std::max(a.x, b.x)) + 2);
+    const double y1 = std::min(outH, std::ceil(std::max(a.y, b.y)) + 2);
+    if (x1 > x0 && y1 > y0) pixels.push_back({x0, y0, x1, y1});
+  }
+  // The browser samples a scaled picture in steps along each row from where the row's painting
+  // starts: cut at its left or right by an area, it differs a little from the same picture
+  // painted whole (cut at its top or bottom, it does not). So an area widens over every scaled
+  // picture it would cut; areas that then meet are looked at again.
+  struct Scaled {
+    Bounds reach;  // where it may paint, as reaches() has it
+    double x0;     // the columns it shows within its clip
+    double x1;
+  };
+  std::vector<Scaled> scaled;
+  const Bounds whole = list.letterbox.area();
+  for (std::size_t i = from; i < list.commands.size(); ++i) {
+    const DrawCommand& c = list.commands[i];
+    const std::optional<std::pair<double, double>> span = scaledColumns(c, box, whole);
+    const std::optional<Bounds> b = paintedBounds(c);
+    if (!span || !b) continue;
+    const Point p = box.toOutput(b->xMin, b->yMin);
+    const Point q = box.toOutput(b->xMax, b->yMax);
+    constexpr double margin = 2;
+    scaled.push_back({{std::min(p.x, q.x) - margin, std::min(p.y, q.y) - margin, std::max(p.x, q.x) + margin,
+                       std::max(p.y, q.y) + margin},
+                      std::max(0.0, span->first),
+                      std::min(outW, span->second)});
+  }
+  for (bool grew = true; grew;) {
+    joinMeeting(pixels);
+    grew = false;
+    for (Bounds& p : pixels)
+      for (const Scaled& s : scaled) {
+        const bool painted =
+            s.reach.xMin < p.xMax && s.reach.xMax > p.xMin && s.reach.yMin < p.yMax && s.reach.yMax > p.yMin;
+        if (!painted || s.x1 <= s.x0 || (p.xMin <= s.x0 && p.xMax >= s.x1)) continue;
+        p.xMin = std::min(p.xMin, s.x0);
+        p.xMax = std::max(p.xMax, s.x1);
+        grew = true;
+      }
+  }
+  for (const Bounds& p : pixels) {
+    const Area only{static_cast<int>(p.xMin), static_cast<int>(p.yMin), static_cast<int>(p.xMax - p.xMin),
+                    static_cast<int>(p.yMax - p.yMin)};
+    paintList(list, box, &only, from);
+  }
+  painted_ = list;
 }
 
 }  // namespace platform::web
