@@ -47,6 +47,10 @@ void quilboSetCanvasSize(int width, int height) { record(format("canvas %dx%d", 
 void quilboPaintBegin(int r, int g, int b, double x, double y, double w, double h) {
   record(format("begin %d,%d,%d %g,%g %gx%g", r, g, b, x, y, w, h));
 }
+void quilboPaintOnly(int x, int y, int w, int h) { record(format("only %d,%d %dx%d", x, y, w, h)); }
+void quilboPaintLayer() { record("layer"); }
+void quilboLayerBegin(int width, int height) { record(format("layer begin %dx%d", width, height)); }
+void quilboLayerEnd() { record("layer end"); }
 void quilboClip(double x, double y, double w, double h) { record(format("clip %g,%g %gx%g", x, y, w, h)); }
 void quilboPaintEnd() { record("end"); }
 void quilboFill(double x, double y, double w, double h, int r, int g, int b, double alpha) {

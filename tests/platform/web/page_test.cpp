@@ -133,8 +133,9 @@ TEST_F(WebHost, PaintsOnlyWhatChangedOrWhenTheCanvasWasResized) {
   fakePage().cssWidth = 700;
   host.resized();
   EXPECT_TRUE(painted());
+  // A picture that came in is painted where it waited; with none waiting, nothing is.
   host.repaint();
-  EXPECT_TRUE(painted()) << "a picture loaded meanwhile";
+  EXPECT_FALSE(painted()) << "no picture was waiting";
 }
 
 TEST_F(WebHost, AHiddenPageDropsItsTimeInsteadOfCatchingUp) {
