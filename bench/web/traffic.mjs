@@ -13,7 +13,7 @@ export const mobileCpuRate = 4;
 // One target's loads. A response the service worker or a cache gave never crossed the network
 // (the worker's own fetch for it, if any, is counted on the worker), so only the others count:
 // each finished load's encoded length, headers included, stamped with the wall time it ended.
-class Loads {
+export class Loads {
   constructor() {
     this.started = new Map(); // requestId -> ms between the target's clock and the wall's
     this.local = new Set();
