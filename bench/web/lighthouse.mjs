@@ -55,8 +55,8 @@ export function summary(lhr) {
   };
 }
 
-// Its default (mobile) settings, simulated throttling included, in a Chromium of its own.
-export async function report(url) {
+// Its default (mobile) settings, simulated throttling included, each run in a Chromium of its own.
+async function run(url) {
   const chrome = await startChromium();
   try {
     const result = await lighthouse(url, { port: chrome.port, output: 'json', logLevel: 'error', onlyCategories: categories });
@@ -65,4 +65,15 @@ export async function report(url) {
   } finally {
     await chrome.stop();
   }
+}
+
+// The run with the median performance score of `runs`: one run's Speed Index swings by seconds.
+export async function report(url, runs = 1, progress = () => {}) {
+  const all = [];
+  for (let i = 1; i <= runs; i++) {
+    progress(i);
+    all.push(await run(url));
+  }
+  all.sort((a, b) => (a.scores.performance || 0) - (b.scores.performance || 0));
+  return { ...all[Math.floor((all.length - 1) / 2)], runs: all.length };
 }
