@@ -32,13 +32,18 @@ async function drawn(page) {
 // One visit: navigation, the splash and the title on the screen, then a 6-tile board won. The
 // bytes are those of the loads that ended after the navigation began, by the title and by the
 // board's end.
-async function visit(page, url, pageLoads, workers) {
+async function visit(page, url, pageLoads, workers, wire) {
   const start = Date.now();
+  const wireStart = wire.sent();
   await page.goto(url + query, { waitUntil: 'commit', timeout: slow });
   const times = await drawn(page);
   const toTitle = { page: pageLoads.bytes(times.titleAt, start), worker: workers.loads.bytes(times.titleAt, start) };
   await game.winBoard(page, 6);
-  const throughBoard = { page: pageLoads.bytes(Infinity, start), worker: workers.loads.bytes(Infinity, start) };
+  const throughBoard = {
+    page: pageLoads.bytes(Infinity, start),
+    worker: workers.loads.bytes(Infinity, start),
+    wire: wire.sent() - wireStart,
+  };
   return { splashMs: times.splashMs, titleMs: times.titleMs, toTitle, throughBoard };
 }
 
@@ -61,16 +66,19 @@ async function settle(page, pageLoads, workers) {
 }
 
 // A fresh phone visits twice: the first visit, the offline copy left to finish, the second.
-export async function visits(browser, workers, url, { throttled }) {
+// `wire` is the counting proxy the site is reached through.
+export async function visits(browser, workers, wire, { throttled }) {
+  const url = wire.url;
   workers.reset(throttled);
   const context = await browser.newContext(game.phone);
   try {
     const page = await context.newPage();
     const { loads } = await watchPage(context, page, { throttled });
-    const first = await visit(page, url, loads, workers);
+    const wireStart = wire.sent();
+    const first = await visit(page, url, loads, workers, wire);
     const settled = await settle(page, loads, workers);
-    first.withOfflineCopy = { page: loads.bytes(), worker: workers.loads.bytes(), settled };
-    const second = await visit(page, url, loads, workers);
+    first.withOfflineCopy = { page: loads.bytes(), worker: workers.loads.bytes(), wire: wire.sent() - wireStart, settled };
+    const second = await visit(page, url, loads, workers, wire);
     return { first, second, errors: workers.errors.splice(0) };
   } finally {
     await context.close();

@@ -1,5 +1,6 @@
 // Counting the bytes a visit moves over the network, the page's and its service worker's apart,
 // and slowing both the way a phone on mobile data is slow.
+import net from 'node:net';
 
 // Lighthouse's "1.6 Mbit/s" (its slow 4G) counts 1024 × 1024 bits to the megabit.
 export const mobileNetwork = {
@@ -117,4 +118,35 @@ export async function watchPage(context, page, { throttled }) {
     await session.send('Emulation.setCPUThrottlingRate', { rate: mobileCpuRate });
   }
   return { session, loads };
+}
+
+// A socket-level count beside the protocol's: a proxy in front of the server counts every byte
+// it sends the browser, including what shows on no target (the worker's own script, say).
+export async function countingProxy(serverUrl) {
+  const target = new URL(serverUrl);
+  let sent = 0;
+  const sockets = new Set();
+  const proxy = net.createServer((client) => {
+    const upstream = net.connect(Number(target.port), target.hostname);
+    for (const s of [client, upstream]) {
+      sockets.add(s);
+      s.on('close', () => sockets.delete(s));
+      s.on('error', () => {});
+    }
+    client.pipe(upstream);
+    upstream.on('data', (chunk) => (sent += chunk.length));
+    upstream.pipe(client);
+    client.on('close', () => upstream.destroy());
+    upstream.on('close', () => client.destroy());
+  });
+  await new Promise((done) => proxy.listen(0, '127.0.0.1', done));
+  return {
+    url: `http://127.0.0.1:${proxy.address().port}/`,
+    sent: () => sent,
+    stop: () =>
+      new Promise((done) => {
+        for (const s of sockets) s.destroy();
+        proxy.close(done);
+      }),
+  };
 }
