@@ -1,11 +1,14 @@
-// The bench's own arithmetic, on small hand-made traces, loads and reports: what would go wrong
-// silently and move a figure without anyone seeing why. (cd bench/web && node --test)
+// The bench's own arithmetic, on small hand-made traces, loads, reports and a proxied request:
+// what would go wrong silently and move a figure without anyone seeing why.
+// (cd bench/web && node --test)
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import { frameMs, playFrames, quantile, summarise } from './frames.mjs';
 import { failedAudits } from './lighthouse.mjs';
-import { Loads } from './traffic.mjs';
+import http from 'node:http';
+
+import { countingProxy, Loads } from './traffic.mjs';
 
 describe('quantile', () => {
   const cases = [
@@ -110,6 +113,25 @@ describe('Loads', () => {
     assert.equal(loads.bytes(), 1500);
     assert.equal(loads.bytes(wall(2)), 1000, 'by a time between the two ends');
     assert.equal(loads.bytes(Infinity, wall(2)), 500, 'after a time between them');
+  });
+});
+
+describe('countingProxy', () => {
+  test('counts what the server sends, headers and all, and not what the browser sends it', async () => {
+    const server = http.createServer((req, res) => {
+      req.resume();
+      req.on('end', () => res.end('x'.repeat(1000)));
+    });
+    await new Promise((done) => server.listen(0, '127.0.0.1', done));
+    const proxy = await countingProxy(`http://127.0.0.1:${server.address().port}/`);
+    try {
+      const got = await fetch(proxy.url, { method: 'POST', body: 'y'.repeat(50000) });
+      assert.equal((await got.text()).length, 1000);
+      assert.ok(proxy.sent() > 1000 && proxy.sent() < 1300, `${proxy.sent()} bytes`);
+    } finally {
+      await proxy.stop();
+      server.close();
+    }
   });
 });
 

@@ -14,11 +14,15 @@ const slow = 180000; // a whole site at 1.6 Mbit/s, and then some
 // the title, and the wall time of the title.
 async function drawn(page) {
   const isTitle = (name) => name.startsWith('quilbo:drawn:') && name.includes('back-main-logo');
-  await page.waitForFunction(
-    (title) => performance.getEntriesByType('mark').some((m) => m.name.startsWith('quilbo:drawn:') && m.name.includes(title)),
-    'back-main-logo',
-    { timeout: slow, polling: 50 },
-  );
+  await page
+    .waitForFunction(
+      (title) => performance.getEntriesByType('mark').some((m) => m.name.startsWith('quilbo:drawn:') && m.name.includes(title)),
+      'back-main-logo',
+      { timeout: slow, polling: 50 },
+    )
+    .catch(() => {
+      throw new Error(`the page set no mark quilbo:drawn:...back-main-logo... (the title) in ${slow / 60000} min`);
+    });
   const { origin, marks } = await page.evaluate(() => ({
     origin: performance.timeOrigin,
     marks: performance.getEntriesByType('mark').map((m) => [m.name, m.startTime]),
@@ -50,7 +54,12 @@ async function visit(page, url, pageLoads, workers, wire) {
 // Waits for the service worker to be active and the network to have been quiet for 1.5 s, as it
 // is when someone comes back another day.
 async function settle(page, pageLoads, workers) {
-  await page.evaluate(() => ('serviceWorker' in navigator ? navigator.serviceWorker.ready.then(() => true) : false));
+  // A page that registered no worker (or one that never becomes active) is not waited for.
+  await page.evaluate(async () => {
+    const registration = 'serviceWorker' in navigator && (await navigator.serviceWorker.getRegistration());
+    if (!registration) return;
+    await Promise.race([navigator.serviceWorker.ready, new Promise((done) => setTimeout(done, 60000))]);
+  });
   const end = Date.now() + slow;
   let last = -1;
   let quietSince = Date.now();
@@ -65,12 +74,23 @@ async function settle(page, pageLoads, workers) {
   return false;
 }
 
+// A phone's context, with what goes wrong in its pages kept in `faults` to be reported.
+async function phoneContext(browser, faults) {
+  const context = await browser.newContext(game.phone);
+  context.on('weberror', (e) => faults.push(`page error: ${e.error().message}`));
+  context.on('console', (m) => {
+    if (m.type() === 'error') faults.push(`console error: ${m.text()}`);
+  });
+  return context;
+}
+
 // A fresh phone visits twice: the first visit, the offline copy left to finish, the second.
 // `wire` is the counting proxy the site is reached through.
 export async function visits(browser, workers, wire, { throttled }) {
   const url = wire.url;
   workers.reset(throttled);
-  const context = await browser.newContext(game.phone);
+  const faults = [];
+  const context = await phoneContext(browser, faults);
   try {
     const page = await context.newPage();
     const { loads } = await watchPage(context, page, { throttled });
@@ -79,7 +99,7 @@ export async function visits(browser, workers, wire, { throttled }) {
     const settled = await settle(page, loads, workers);
     first.withOfflineCopy = { page: loads.bytes(), worker: workers.loads.bytes(), wire: wire.sent() - wireStart, settled };
     const second = await visit(page, url, loads, workers, wire);
-    return { first, second, errors: workers.errors.splice(0) };
+    return { first, second, errors: workers.errors.splice(0), faults };
   } finally {
     await context.close();
   }
@@ -100,7 +120,8 @@ async function turnPairs(page, boardCards) {
 // thread's time in each of the game's frames and which of them reached the screen. The trace is
 // written to `keep` when given (DevTools' Performance panel opens it).
 export async function board(browser, url, { cpuRate = mobileCpuRate, keep = null } = {}) {
-  const context = await browser.newContext(game.phone);
+  const faults = [];
+  const context = await phoneContext(browser, faults);
   try {
     const page = await context.newPage();
     const session = await context.newCDPSession(page);
@@ -125,7 +146,7 @@ export async function board(browser, url, { cpuRate = mobileCpuRate, keep = null
     // A touch lost would leave a pair on the board; the figures stand, but say so.
     let won = true;
     await game.until(page, 'the won overlay', (tree) => game.sceneShown(tree, 'won'), 30000).catch(() => (won = false));
-    return { ...playFrames(events, 'bench:play', 'bench:played'), won };
+    return { ...playFrames(events, 'bench:play', 'bench:played'), won, faults };
   } finally {
     await context.close();
   }
