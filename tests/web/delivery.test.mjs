@@ -91,20 +91,6 @@ after(async () => {
   await browser?.close();
 });
 
-// From the title, a 6-tile board won: every pair turned, until the won overlay comes.
-async function winBoard(page) {
-  const { cards } = await h.startBoard(page);
-  const nums = [...new Set(cards.map((c) => c.num))];
-  for (const [i, num] of nums.entries()) {
-    const [a, b] = cards.filter((c) => c.num === num);
-    await h.tap(page, h.centre(a));
-    await h.until(page, 'the first card face up', (tree) => h.cards(tree).some((c) => c.num === num && c.isFaceUp));
-    await h.tap(page, h.centre(b));
-    await h.until(page, `"Matches: ${i + 1}"`, (tree) => h.shownText(tree, `Matches: ${i + 1}`));
-  }
-  await h.until(page, 'the won overlay', (tree) => h.sceneShown(tree, 'won'));
-}
-
 test('a first visit carries each file once and few bytes, a second almost none', async () => {
   const server = await contractServer(root);
   try {
@@ -113,7 +99,7 @@ test('a first visit carries each file once and few bytes, a second almost none',
     server.hold(later);
     await h.withPage(browser, server, 'phone', async (page) => {
       await h.openGame(page, server, 'seed=7');
-      await winBoard(page);
+      await h.winBoard(page);
       const first = server.bytes();
       assert.ok(first <= firstVisitBudget, `the first visit through its board moved ${first} bytes, over ${firstVisitBudget}`);
       server.release();

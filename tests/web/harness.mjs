@@ -274,6 +274,20 @@ export async function startBoard(page, level = 'Easy') {
   return boardReady(page);
 }
 
+// From the title, a 6-tile board won: every pair turned, until the won overlay comes.
+export async function winBoard(page) {
+  const dealt = (await startBoard(page)).cards;
+  const nums = [...new Set(dealt.map((c) => c.num))];
+  for (const [i, num] of nums.entries()) {
+    const [a, b] = dealt.filter((c) => c.num === num);
+    await tap(page, centre(a));
+    await until(page, 'the first card face up', (tree) => cards(tree).some((c) => c.num === num && c.isFaceUp));
+    await tap(page, centre(b));
+    await until(page, `"Matches: ${i + 1}"`, (tree) => shownText(tree, `Matches: ${i + 1}`));
+  }
+  await until(page, 'the won overlay', (tree) => sceneShown(tree, 'won'));
+}
+
 // Once a board was chosen: waits for it and for its advert to come and go.
 export async function boardReady(page) {
   await until(page, 'the board', (tree) => cards(tree).length === 6);

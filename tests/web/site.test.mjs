@@ -46,26 +46,13 @@ test('the page links a manifest for the home screen, with its icons and a favico
   });
 });
 
-// From the title, a 6-tile board won: every pair turned.
-async function playBoard(page) {
-  const { cards } = await h.startBoard(page);
-  const nums = [...new Set(cards.map((c) => c.num))];
-  for (const [i, num] of nums.entries()) {
-    const [a, b] = cards.filter((c) => c.num === num);
-    await h.tap(page, h.centre(a));
-    await h.until(page, 'the first card face up', (tree) => h.cards(tree).some((c) => c.num === num && c.isFaceUp));
-    await h.tap(page, h.centre(b));
-    await h.until(page, `"Matches: ${i + 1}"`, (tree) => h.shownText(tree, `Matches: ${i + 1}`));
-  }
-}
-
 test('after one visit the game loads and plays with the network cut', async () => {
   // A server of its own, stopped before the reload: nothing can come from the network then.
   const own = await h.serve(site.root);
   await h.withPage(site.browser, own, 'phone', async (page, { context }) => {
     await h.openGame(page, own, 'seed=7');
     // The offline copy is complete once the first board has ended: play one through.
-    await playBoard(page);
+    await h.winBoard(page);
     await page.waitForFunction(() => ['complete', 'unavailable'].includes(window.quilbo.offline), null, { timeout: 30000 });
     assert.equal(await page.evaluate(() => window.quilbo.offline), 'complete');
     await context.setOffline(true);
@@ -93,10 +80,11 @@ const faults = [
 for (const [what, said, cause] of faults) {
   test(`${what} fails the test`, async () => {
     await assert.rejects(
-      h.withPage(site.browser, site.server, 'phone', async (page) => {
+      h.withPage(site.browser, site.server, 'phone', async (page, { faults: seen }) => {
         await h.openGame(page, site.server);
         await cause(page);
-        await page.waitForTimeout(300);
+        // Until the browser has told of it, however long a loaded machine takes.
+        for (const end = Date.now() + 30000; !seen.length && Date.now() < end; ) await page.waitForTimeout(20);
       }),
       (err) => /the page reported faults/.test(err.message) && said.test(err.message),
     );
