@@ -21,13 +21,6 @@
 #include "platform/web/bridge.hpp"
 #include "platform/web/page.hpp"
 
-#include <emscripten.h>
-
-// The scenes shown, for the page: it fetches and keeps the site's files by what the game shows.
-// NOLINTNEXTLINE: emscripten's macro
-EM_JS(void, quilboScene, (const char* op, const char* name),
-      { QuilboPage.scene(UTF8ToString(op), UTF8ToString(name)); });
-
 namespace {
 
 std::optional<std::string> query(const char* name) {

@@ -58,6 +58,9 @@ char* quilboScriptText();
 // Tells the page the game runs (state "playing"), ended ("goodbye"), or failed with a message.
 void quilboStarted();
 void quilboGoodbye();
+// A scene the game goes to or shows as an overlay (`op` "gotoScene" or "showOverlay"): the page
+// fetches and keeps the site's files by what the game shows.
+void quilboScene(const char* op, const char* name);
 void quilboFail(const char* message);
 // A `?script=` run ended with the headless driver's exit code and message.
 void quilboFinish(int exitCode, const char* error);

@@ -66,6 +66,7 @@ mergeInto(LibraryManager.library, {
   quilboScriptText: function () { return quilboPageString(QuilboPage.scriptText()); },
   quilboStarted: function () { QuilboPage.started(); },
   quilboGoodbye: function () { QuilboPage.goodbye(); },
+  quilboScene: function (op, name) { QuilboPage.scene(UTF8ToString(op), UTF8ToString(name)); },
   quilboFail: function (message) { QuilboPage.fail(UTF8ToString(message)); },
   quilboFinish: function (code, error) { QuilboPage.finish(code, UTF8ToString(error)); },
   quilboConsole: function (level, message) { QuilboPage.console(level, UTF8ToString(message)); },

@@ -98,6 +98,7 @@ char* quilboQuery(const char*) { return nullptr; }
 char* quilboScriptText() { return nullptr; }
 void quilboStarted() {}
 void quilboGoodbye() {}
+void quilboScene(const char* /*op*/, const char* /*name*/) {}
 void quilboFail(const char*) {}
 void quilboFinish(int, const char*) {}
 void quilboConsole(int level, const char* message) { record(format("console %d %s", level, message)); }
