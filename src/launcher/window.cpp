@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include <unistd.h>
+
 #include "config.hpp"
 #include "launcher/demo.hpp"
 #include "launcher/recorder.hpp"
@@ -17,6 +19,21 @@
 #include "platform/sdl/window.hpp"
 
 namespace launcher {
+
+namespace {
+
+// Whether `path` could be written, found out without creating, emptying or removing anything: the
+// recording is opened only once a window shows, so a run that cannot show one leaves it as it was.
+bool writable(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (std::filesystem::exists(status)) return !std::filesystem::is_directory(status) && access(path.c_str(), W_OK) == 0;
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  return std::filesystem::is_directory(folder, ec) && access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+}  // namespace
 
 int runInWindow(const Options& o, const std::string& assets, std::ostream& err) {
   auto resolved = resolveSettings({}, layerOf(o));
@@ -54,13 +71,11 @@ int runInWindow(const Options& o, const std::string& assets, std::ostream& err) 
   std::ofstream recordFile;
   std::unique_ptr<Recorder> recorder;
   platform::Connection recording;
-  if (!record.empty()) {
-    recordFile.open(record, std::ios::binary | std::ios::trunc);
-    if (!recordFile) {
-      err << "quilbo: cannot write the recording: " << record << '\n';
-      return 2;
-    }
+  if (!record.empty() && !writable(record)) {
+    err << "quilbo: cannot write the recording: " << record << '\n';
+    return 2;
   }
+  bool recordFailed = false;
 
   platform::sdl::WindowOptions w;
   w.assetDir = assets;
@@ -103,6 +118,13 @@ int runInWindow(const Options& o, const std::string& assets, std::ostream& err) 
     for (const std::string& message : early) err << "quilbo: " << message << '\n';
     early.clear();
     if (trace) trace->attach(app);
+    if (!record.empty()) recordFile.open(record, std::ios::binary | std::ios::trunc);
+    if (!record.empty() && !recordFile) {
+      err << "quilbo: cannot write the recording: " << record << '\n';
+      recordFailed = true;
+      app.system().requestExit();
+      return;
+    }
     if (recordFile.is_open()) {
       recorder = std::make_unique<Recorder>(recordFile, app.device().profile(), seed);
       recording = app.observeInput([&](const platform::Input& input) { recorder->input(input, app.frameNumber()); });
@@ -114,6 +136,7 @@ int runInWindow(const Options& o, const std::string& assets, std::ostream& err) 
   if (recorder && o.bugReport)
     err << "quilbo: the game was recorded for a bug report in " << record
         << " (quilbo --headless --script FILE replays it)\n";
+  if (recordFailed) return 2;
   if (trace && !trace->flush()) {
     err << "quilbo: cannot write the trace " << o.trace << " (is the disk full?); the game stopped\n";
     return 3;
@@ -125,11 +148,6 @@ int runInWindow(const Options& o, const std::string& assets, std::ostream& err) 
     // They only mean something in a window.
     const char* option = o.bugReport ? "--bug-report" : !o.record.empty() ? "--record" : "--fullscreen";
     err << why << "; " << option << " needs a window\n";
-    if (recordFile.is_open()) {
-      recordFile.close();
-      std::error_code ec;
-      std::filesystem::remove(record, ec);
-    }
     return 2;
   }
   if (trace) {

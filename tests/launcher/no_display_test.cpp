@@ -65,6 +65,24 @@ TEST_P(NoDisplay, SaysSoInOneLine) {
   EXPECT_TRUE(!fs::exists(d / "state" / "quilbo") || fs::is_empty(d / "state" / "quilbo")) << "no recording is left";
 }
 
+// Refused for want of a window, a recording leaves whatever was at its path as it was.
+TEST(NoDisplay, ARecordingRefusedKeepsTheFileAtItsPath) {
+  const fs::path d = fs::path(testing::TempDir()) / "quilbo-no-display" / "KeepsTheFile";
+  fs::remove_all(d);
+  fs::create_directories(d);
+  const std::string notes = "a parent's notes, not a recording\n";
+  std::ofstream(d / "notes.txt") << notes;
+  const std::string command = "cd '" + d.string() +
+                              "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+                              "timeout 60 '" QUILBO_BINARY "' --seed 3 --record notes.txt > out.txt 2> err.txt";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2) << readFile(d / "err.txt");
+  EXPECT_NE(readFile(d / "err.txt").find("--record needs a window"), std::string::npos) << readFile(d / "err.txt");
+  ASSERT_TRUE(fs::exists(d / "notes.txt"));
+  EXPECT_EQ(readFile(d / "notes.txt"), notes);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Program, NoDisplay,
     testing::Values(Case{"NoDriverNamed", nullptr, "", 0, "playing the demo headless instead", true},
