@@ -81,6 +81,12 @@ int runScript(const Options& options, const Script& script, const std::string& a
     err << error << '\n';
     return code;
   }
+  // The script is read already; a trace written over it would lose it for a run that reports success.
+  std::error_code same;
+  if (!options.trace.empty() && std::filesystem::equivalent(options.trace, options.script, same)) {
+    err << "quilbo: " << printable("--trace names the script itself: " + options.trace) << '\n';
+    return 2;
+  }
   // Opened once the settings hold, so a refused run leaves no file; nothing is written before
   // the first frames.
   if (!options.trace.empty()) {

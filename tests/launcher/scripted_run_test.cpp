@@ -184,6 +184,26 @@ TEST_F(ScriptedRun, AFolderGivenAsTheScriptIsRefused) {
   EXPECT_TRUE(r.trace.empty());
 }
 
+// The script is an input: a trace named after it, by its own path or through a link, is refused
+// and the script stays as it was.
+TEST_F(ScriptedRun, ATraceNamingTheScriptItselfIsRefused) {
+  fs::path d = dir();
+  const std::string text = "seed 3\nwait 100\n";
+  std::ofstream(d / "script.txt") << text;
+  fs::create_symlink(d / "script.txt", d / "link.txt");
+  for (const fs::path& trace : {d / "script.txt", d / "link.txt", d / "." / "script.txt"}) {
+    const std::vector<std::string> args = {"quilbo", "--script", (d / "script.txt").string(), "--trace",
+                                           trace.string()};
+    std::vector<const char*> argv;
+    argv.reserve(args.size());
+    for (const auto& a : args) argv.push_back(a.c_str());
+    std::ostringstream o, e;
+    EXPECT_EQ(run(static_cast<int>(argv.size()), argv.data(), o, e), 2) << trace;
+    EXPECT_EQ(e.str(), "quilbo: --trace names the script itself: " + trace.string() + "\n");
+    EXPECT_EQ(readFile(d / "script.txt"), text) << trace;
+  }
+}
+
 // A trace that cannot be written to the end stops the run instead of ending it as if all were well.
 TEST_F(ScriptedRun, ATraceThatFailsPartWayStopsTheRunWithThree) {
   fs::path d = dir();
