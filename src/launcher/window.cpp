@@ -112,6 +112,8 @@ int runInWindow(const Options& o, const std::string& assets, std::ostream& err) 
     // Each frame's records go out with it: a full disk stops the game at once rather than at the
     // end of an afternoon, and a killed game keeps its trace up to the frame it was in.
     if (trace && !trace->flush() && !app.exitRequested()) app.system().requestExit();
+    // The recording likewise: its lines are flushed as they are written, so a failed one shows at once.
+    if (recorder && !recordFile && !app.exitRequested()) app.system().requestExit();
   };
   int code = platform::sdl::runWindow(w, [&](platform::App& app) {
     started = true;
@@ -132,6 +134,10 @@ int runInWindow(const Options& o, const std::string& assets, std::ostream& err) 
     configureAds(app, settings.adsMode, settings.adDelay);
     quilbo::startup(app);
   });
+  if (recorder && !recordFile) {
+    err << "quilbo: cannot write the recording " << record << " (is the disk full?); the game stopped\n";
+    return 3;
+  }
   if (recorder) recorder->finish();
   if (recorder && o.bugReport)
     err << "quilbo: the game was recorded for a bug report in " << record

@@ -188,6 +188,25 @@ pid=
 [ "$(wc -l < "$work/full-trace.err")" -eq 1 ] && grep -q 'cannot write the trace /dev/full' "$work/full-trace.err" ||
   fail "stderr is not the one line about the trace: $(cat "$work/full-trace.err")"
 
+# So does a recording that cannot be written, instead of ending as if all were well.
+case=full-recording
+"$quilbo" --record /dev/full > "$work/full-recording.out" 2> "$work/full-recording.err" &
+pid=$!
+code=0
+for _ in $(seq 50); do
+  sleep 0.2
+  kill -0 "$pid" 2> /dev/null || break
+done
+if kill -0 "$pid" 2> /dev/null; then
+  fail "the game played on with its recording failing"
+  kill -TERM "$pid"
+fi
+wait "$pid" || code=$?
+pid=
+[ "$code" -eq 3 ] || fail "exit $code, not 3"
+[ "$(wc -l < "$work/full-recording.err")" -eq 1 ] && grep -q 'cannot write the recording /dev/full' "$work/full-recording.err" ||
+  fail "stderr is not the one line about the recording: $(cat "$work/full-recording.err")"
+
 if command -v strace > /dev/null 2>&1; then
   case=network
   # LeakSanitizer cannot run under a tracer; the cases above check leaks.
