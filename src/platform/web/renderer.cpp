@@ -206,16 +206,27 @@ void Renderer::wait(const DrawCommand& c) {
 
 namespace {
 
-// Whether a command may put paint in `area` of the output: it paints within its bounds, a pixel
-// or two more where edges are rounded and smoothed.
-bool reaches(const DrawCommand& c, const sdl::Letterbox& box, int x, int y, int w, int h) {
+// Where a command may put paint on the output, in pixels: within its bounds, a pixel or two more
+// where edges are rounded and smoothed. None: it paints nothing.
+std::optional<Bounds> outputReach(const DrawCommand& c, const sdl::Letterbox& box) {
   const std::optional<Bounds> b = paintedBounds(c);
-  if (!b) return false;
+  if (!b) return std::nullopt;
   const Point p = box.toOutput(b->xMin, b->yMin);
   const Point q = box.toOutput(b->xMax, b->yMax);
   constexpr double margin = 2;
-  return std::min(p.x, q.x) - margin < x + w && std::max(p.x, q.x) + margin > x &&
-         std::min(p.y, q.y) - margin < y + h && std::max(p.y, q.y) + margin > y;
+  return Bounds{std::min(p.x, q.x) - margin, std::min(p.y, q.y) - margin, std::max(p.x, q.x) + margin,
+                std::max(p.y, q.y) + margin};
+}
+
+bool overlap(const Bounds& a, const Bounds& b) {
+  return a.xMin < b.xMax && a.xMax > b.xMin && a.yMin < b.yMax && a.yMax > b.yMin;
+}
+
+// Whether a command may put paint in the area (x, y, w, h) of the output.
+bool reaches(const DrawCommand& c, const sdl::Letterbox& box, int x, int y, int w, int h) {
+  const std::optional<Bounds> r = outputReach(c, box);
+  return r && overlap(*r, {static_cast<double>(x), static_cast<double>(y), static_cast<double>(x + w),
+                           static_cast<double>(y + h)});
 }
 
 // How many commands from the bottom each reach across the whole visible width.
@@ -337,7 +348,7 @@ void Renderer::paint(const DrawList& list) {
   // painted whole (cut at its top or bottom, it does not). So an area widens over every scaled
   // picture it would cut; areas that then meet are looked at again.
   struct Scaled {
-    Bounds reach;  // where it may paint, as reaches() has it
+    Bounds reach;  // where it may paint (outputReach)
     double x0;     // the columns it shows within its clip
     double x1;
   };
@@ -346,24 +357,16 @@ void Renderer::paint(const DrawList& list) {
   for (std::size_t i = from; i < list.commands.size(); ++i) {
     const DrawCommand& c = list.commands[i];
     const std::optional<std::pair<double, double>> span = scaledColumns(c, box, whole);
-    const std::optional<Bounds> b = paintedBounds(c);
-    if (!span || !b) continue;
-    const Point p = box.toOutput(b->xMin, b->yMin);
-    const Point q = box.toOutput(b->xMax, b->yMax);
-    constexpr double margin = 2;
-    scaled.push_back({{std::min(p.x, q.x) - margin, std::min(p.y, q.y) - margin, std::max(p.x, q.x) + margin,
-                       std::max(p.y, q.y) + margin},
-                      std::max(0.0, span->first),
-                      std::min(outW, span->second)});
+    const std::optional<Bounds> reach = outputReach(c, box);
+    if (!span || !reach) continue;
+    scaled.push_back({*reach, std::max(0.0, span->first), std::min(outW, span->second)});
   }
   for (bool grew = true; grew;) {
     joinMeeting(pixels);
     grew = false;
     for (Bounds& p : pixels)
       for (const Scaled& s : scaled) {
-        const bool painted =
-            s.reach.xMin < p.xMax && s.reach.xMax > p.xMin && s.reach.yMin < p.yMax && s.reach.yMax > p.yMin;
-        if (!painted || s.x1 <= s.x0 || (p.xMin <= s.x0 && p.xMax >= s.x1)) continue;
+        if (!overlap(s.reach, p) || s.x1 <= s.x0 || (p.xMin <= s.x0 && p.xMax >= s.x1)) continue;
         p.xMin = std::min(p.xMin, s.x0);
         p.xMax = std::max(p.xMax, s.x1);
         grew = true;
