@@ -120,14 +120,14 @@ int runInWindow(const Options& o, const std::string& assets, std::ostream& err) 
     for (const std::string& message : early) err << "quilbo: " << message << '\n';
     early.clear();
     if (trace) trace->attach(app);
-    if (!record.empty()) recordFile.open(record, std::ios::binary | std::ios::trunc);
-    if (!record.empty() && !recordFile) {
-      err << "quilbo: cannot write the recording: " << record << '\n';
-      recordFailed = true;
-      app.system().requestExit();
-      return;
-    }
-    if (recordFile.is_open()) {
+    if (!record.empty()) {
+      recordFile.open(record, std::ios::binary | std::ios::trunc);
+      if (!recordFile) {
+        err << "quilbo: cannot write the recording: " << record << '\n';
+        recordFailed = true;
+        app.system().requestExit();
+        return;
+      }
       recorder = std::make_unique<Recorder>(recordFile, app.device().profile(), seed);
       recording = app.observeInput([&](const platform::Input& input) { recorder->input(input, app.frameNumber()); });
     }
