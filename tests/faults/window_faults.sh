@@ -169,43 +169,30 @@ grep -q '^key enter down$' "$work/keyboard.rec" || fail "the recording does not 
 grep -q '"op":"showOverlay","name":"easyMenu"' "$work/keyboard-replay.jsonl" ||
   fail "the replayed keys did not open the easy menu"
 
-# A trace that cannot be written stops the game as soon as it fails, with one line that says so.
-case=full-trace
-"$quilbo" --trace /dev/full > "$work/full-trace.out" 2> "$work/full-trace.err" &
-pid=$!
-code=0
-for _ in $(seq 50); do
-  sleep 0.2
-  kill -0 "$pid" 2> /dev/null || break
-done
-if kill -0 "$pid" 2> /dev/null; then
-  fail "the game played on with its trace failing"
-  kill -TERM "$pid"
-fi
-wait "$pid" || code=$?
-pid=
-[ "$code" -eq 3 ] || fail "exit $code, not 3"
-[ "$(wc -l < "$work/full-trace.err")" -eq 1 ] && grep -q 'cannot write the trace /dev/full' "$work/full-trace.err" ||
-  fail "stderr is not the one line about the trace: $(cat "$work/full-trace.err")"
-
-# So does a recording that cannot be written, instead of ending as if all were well.
-case=full-recording
-"$quilbo" --record /dev/full > "$work/full-recording.out" 2> "$work/full-recording.err" &
-pid=$!
-code=0
-for _ in $(seq 50); do
-  sleep 0.2
-  kill -0 "$pid" 2> /dev/null || break
-done
-if kill -0 "$pid" 2> /dev/null; then
-  fail "the game played on with its recording failing"
-  kill -TERM "$pid"
-fi
-wait "$pid" || code=$?
-pid=
-[ "$code" -eq 3 ] || fail "exit $code, not 3"
-[ "$(wc -l < "$work/full-recording.err")" -eq 1 ] && grep -q 'cannot write the recording /dev/full' "$work/full-recording.err" ||
-  fail "stderr is not the one line about the recording: $(cat "$work/full-recording.err")"
+# An output that cannot be written stops the game as soon as it fails, with one line that says
+# so, instead of ending as if all were well.
+# stops_when_full OPTION WHAT: the game with OPTION /dev/full, whose line names WHAT.
+stops_when_full() {
+  case=full-$2
+  "$quilbo" "$1" /dev/full > "$work/$case.out" 2> "$work/$case.err" &
+  pid=$!
+  local code=0
+  for _ in $(seq 50); do
+    sleep 0.2
+    kill -0 "$pid" 2> /dev/null || break
+  done
+  if kill -0 "$pid" 2> /dev/null; then
+    fail "the game played on with its $2 failing"
+    kill -TERM "$pid"
+  fi
+  wait "$pid" || code=$?
+  pid=
+  [ "$code" -eq 3 ] || fail "exit $code, not 3"
+  [ "$(wc -l < "$work/$case.err")" -eq 1 ] && grep -q "cannot write the $2 /dev/full" "$work/$case.err" ||
+    fail "stderr is not the one line about the $2: $(cat "$work/$case.err")"
+}
+stops_when_full --trace trace
+stops_when_full --record recording
 
 if command -v strace > /dev/null 2>&1; then
   case=network
