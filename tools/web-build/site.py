@@ -107,6 +107,11 @@ def wav_length_ms(path):
     return None
 
 
+def minified(text):
+    return subprocess.run([esbuild, '--minify', '--loader=js', '--target=es2017', '--log-level=warning'],
+                          input=text.encode(), check=True, stdout=subprocess.PIPE).stdout
+
+
 def walk(top):
     return sorted(os.path.join(r, n) for r, _, fs in os.walk(top) for n in fs)
 
@@ -157,9 +162,7 @@ table['offline'] = {
 page = read('web/page.js').decode()
 assert '__QUILBO_SITE__' in page, 'web/page.js has no __QUILBO_SITE__ to fill in'
 page = page.replace('__QUILBO_SITE__', json.dumps(table, separators=(',', ':'), sort_keys=True))
-minified = subprocess.run([esbuild, '--minify', '--loader=js', '--target=es2017', '--log-level=warning'],
-                          input=page.encode(), check=True, stdout=subprocess.PIPE).stdout
-script = hashed('page.js', minified)
+script = hashed('page.js', minified(page))
 
 html = read('web/index.html').decode()
 for old, new in (('href="page.css"', 'href="%s"' % style), ('src="page.js"', 'src="%s"' % script),
@@ -180,9 +183,7 @@ worker = read('web/sw.js').decode()
 worker = worker.replace("'__QUILBO_VERSION__'", json.dumps(digest.hexdigest()[:16]))
 # The page's own script too, which its table cannot name.
 worker = worker.replace('__QUILBO_SHELL__', json.dumps(table['offline']['shell'] + [script]))
-worker = subprocess.run([esbuild, '--minify', '--loader=js', '--target=es2017', '--log-level=warning'],
-                        input=worker.encode(), check=True, stdout=subprocess.PIPE).stdout
-write(os.path.join(site, 'sw.js'), worker)
+write(os.path.join(site, 'sw.js'), minified(worker))
 files.append('sw.js')
 
 # Each text file precompressed, for a server that sends what the browser accepts.
