@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "launcher/session.hpp"
+#include "launcher/trace.hpp"
 
 namespace launcher {
 
@@ -34,35 +35,40 @@ int runDemo(const Options& options, const std::string& assets, std::ostream& out
   const std::string dir = options.out == "." ? std::string("demo-out") : options.out;
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
+  // An output that cannot be written ends the demo with 3, as it ends a script's run.
   if (ec) {
     err << "quilbo: cannot make the demo folder " << dir << ": " << ec.message() << '\n';
-    return 2;
+    return 3;
   }
   RunSettings settings;
   settings.seed = options.seed.value_or(2026);
-  Session session(settings, assets, dir, (std::filesystem::path(dir) / "trace.jsonl").string());
+  const std::string tracePath = (std::filesystem::path(dir) / "trace.jsonl").string();
+  Session session(settings, assets, dir, tracePath);
   if (!session.error().empty()) {
     err << "quilbo: " << session.error() << '\n';
-    return 2;
+    return 3;
   }
   out << "quilbo: playing the demo headless; its pictures and trace go to " << dir << "/" << std::endl;
   session.app().console().setQuiet(true);  // the trace keeps every console line
   std::string why;
+  // The demo stops at a picture that cannot be written, as a script's run does.
   auto shot = [&](const std::string& name) {
-    if (!session.screenshot(name, why)) err << "quilbo: " << why << '\n';
+    if (session.screenshot(name, why)) return true;
+    err << "quilbo: " << why << '\n';
+    return false;
   };
 
   session.start();
   session.wait(3200);  // the splash, then the title screen and its menu
-  shot("1-title.png");
+  if (!shot("1-title.png")) return 3;
   session.runner().tap(300, 392);  // Easy
   session.wait(800);
-  shot("2-easy-menu.png");
+  if (!shot("2-easy-menu.png")) return 3;
   session.runner().tap(300, 312);  // 6 Tiles Easy
   session.wait(1800);
-  shot("3-advert.png");
+  if (!shot("3-advert.png")) return 3;
   session.wait(3500);  // the advert closes by itself
-  shot("4-board.png");
+  if (!shot("4-board.png")) return 3;
 
   std::map<int, std::vector<platform::Point>> byAnimal;
   findCards(session.app().stage(), byAnimal);
@@ -74,19 +80,19 @@ int runDemo(const Options& options, const std::string& assets, std::ostream& out
     session.runner().tap(points[1].x, points[1].y);
     session.wait(first ? 700 : 1300);
     if (first) {
-      shot("5-match.png");
+      if (!shot("5-match.png")) return 3;
       session.wait(600);
       first = false;
     }
   }
   session.wait(2200);
-  shot("6-won.png");
+  if (!shot("6-won.png")) return 3;
   const double bottom = session.app().device().edges().bottom;
   session.runner().tap(300, bottom - 50);  // Menu
   session.wait(1200);
-  shot("7-title-again.png");
+  if (!shot("7-title-again.png")) return 3;
   if (!session.finishTrace()) {
-    err << "quilbo: cannot write the trace in " << dir << " (is the disk full?)\n";
+    err << "quilbo: cannot write the trace " << tracePath << writeFault(session.traceError()) << '\n';
     return 3;
   }
   out << "quilbo: the demo is over; see " << dir << "/*.png and " << dir << "/trace.jsonl" << std::endl;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <sstream>
 
+#include "launcher/atomicfile.hpp"
 #include "launcher/demo.hpp"
 #include "launcher/escape.hpp"
 #include "launcher/outputs.hpp"
@@ -66,13 +67,14 @@ std::string assetDir(const char* argv0, std::ostream* err) {
 int runScript(const Options& options, const Script& script, const std::string& assets, std::ostream& err) {
   platform::sdl::TtfTextMeasurer measurer(assets);
   OutputFolder out(options.out, assets);
-  std::ofstream traceFile;
+  OutputFile traceFile;
   ScriptHooks hooks;
   hooks.measurer = &measurer;
   out.hook(hooks);
   if (!options.trace.empty()) {
-    hooks.trace = &traceFile;
+    hooks.trace = &traceFile.stream();
     hooks.traceName = options.trace;
+    hooks.traceError = [&traceFile] { return traceFile.error(); };
   }
   int code = 0;
   std::string error;
@@ -89,16 +91,18 @@ int runScript(const Options& options, const Script& script, const std::string& a
   }
   // Opened once the settings hold, so a refused run leaves no file; nothing is written before
   // the first frames.
-  if (!options.trace.empty()) {
-    traceFile.open(options.trace, std::ios::binary | std::ios::trunc);
-    if (!traceFile) {
-      err << "quilbo: " << printable("cannot write the trace: " + options.trace) << '\n';
-      return 2;
-    }
+  if (!options.trace.empty() && !traceFile.open(options.trace)) {
+    err << "quilbo: " << printable("cannot write the trace " + options.trace) << writeFault(traceFile.error()) << '\n';
+    return 2;
   }
   while (run->advance(std::numeric_limits<int>::max())) {
   }
   if (!run->error().empty()) err << run->error() << '\n';
+  // A trace written whole goes in place, even of a run that stopped at a command: it shows how.
+  if (traceFile.isOpen() && traceFile.stream() && !traceFile.commit()) {
+    err << "quilbo: " << printable("cannot write the trace " + options.trace) << writeFault(traceFile.error()) << '\n';
+    return 3;
+  }
   return run->exitCode();
 }
 

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "config.hpp"
+#include "launcher/atomicfile.hpp"
 #include "launcher/dump.hpp"
+#include "launcher/trace.hpp"
 
 namespace launcher {
 
@@ -16,20 +17,6 @@ OutputFolder::~OutputFolder() = default;
 namespace {
 
 namespace fs = std::filesystem;
-
-// Where writing to `p` really lands: symbolic links followed, the last one too even when it points
-// at nothing yet (opening it would create its target).
-fs::path landing(fs::path p, std::error_code& ec) {
-  for (int hops = 0; hops < 40; ++hops) {
-    std::error_code missing;  // a path that is not there yet is no link
-    if (!fs::is_symlink(fs::symlink_status(p, missing))) break;
-    fs::path target = fs::read_symlink(p, ec);
-    if (ec) return {};
-    p = target.is_absolute() ? target : p.parent_path() / target;
-  }
-  ec.clear();
-  return fs::weakly_canonical(p, ec);
-}
 
 bool inside(const fs::path& folder, const fs::path& p) {
   auto [f, q] = std::mismatch(folder.begin(), folder.end(), p.begin(), p.end());
@@ -71,23 +58,28 @@ bool OutputFolder::screenshot(platform::App& app, const std::string& name, std::
   if (!prepare(file, path, why)) return false;
   if (!shots_)
     shots_ = std::make_unique<platform::sdl::Screenshotter>(assets_, quilbo::config::displayProfile().letterbox);
-  if (!shots_->save(app.stage(), app.device().visible(), path)) {
-    why = "cannot write the screenshot " + path;
+  const std::string png = platform::sdl::encodePng(shots_->render(app.stage(), app.device().visible()));
+  if (png.empty()) {
+    why = "cannot make the screenshot " + path;
     return false;
   }
-  return true;
+  return write(path, png, "screenshot", why);
 }
 
 bool OutputFolder::dump(platform::App& app, const std::string& name, std::string& why) {
   std::string path;
   if (!prepare(name, path, why)) return false;
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << dumpText(app);
-  if (!file) {
-    why = "cannot write the dump " + path;
-    return false;
+  return write(path, dumpText(app), "dump", why);
+}
+
+bool OutputFolder::write(const std::string& path, const std::string& bytes, const char* what, std::string& why) {
+  OutputFile file;
+  if (file.open(path)) {
+    file.stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (file.commit()) return true;
   }
-  return true;
+  why = std::string("cannot write the ") + what + " " + path + writeFault(file.error());
+  return false;
 }
 
 void OutputFolder::hook(ScriptHooks& hooks) {

@@ -129,8 +129,9 @@ bool ScriptRun::finish() {
   over_ = true;
   if (trace_ && !trace_->flush()) {
     exitCode_ = 3;
-    error_ = "quilbo: cannot write the trace " + (hooks_.traceName.empty() ? "" : printable(hooks_.traceName) + " ") +
-             "(is the disk full?); the run stopped at frame " + std::to_string(app().frameNumber());
+    const int why = hooks_.traceError ? hooks_.traceError() : 0;
+    error_ = "quilbo: cannot write the trace" + (hooks_.traceName.empty() ? "" : " " + printable(hooks_.traceName)) +
+             writeFault(why) + "; the run stopped at frame " + std::to_string(app().frameNumber());
   }
   return false;
 }

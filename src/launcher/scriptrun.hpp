@@ -27,6 +27,9 @@ struct ScriptHooks {
   std::function<bool(platform::App&, const std::string& name, std::string& why)> dump;
   std::ostream* trace = nullptr;  // where the JSON Lines trace goes; null: no trace
   std::string traceName;          // the trace as named in the line that says it could not be written
+  // The system's error (errno) behind a trace that could not be written, for that line; empty or 0:
+  // not known.
+  std::function<int()> traceError;
 };
 
 // A script run on the headless backend, a few frames at a time, so that a page can carry it on

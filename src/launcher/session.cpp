@@ -11,17 +11,25 @@ Session::Session(const RunSettings& settings, const std::string& assets, std::st
       runner_(makeRunner(settings, assets, measurer_.get())),
       out_(std::move(outDir), assets) {
   if (!tracePath.empty()) {
-    traceFile_.open(tracePath, std::ios::binary | std::ios::trunc);
-    if (!traceFile_) {
-      error_ = "cannot write the trace: " + tracePath;
+    if (!traceFile_.open(tracePath)) {
+      error_ = "cannot write the trace " + tracePath + writeFault(traceFile_.error());
       return;
     }
-    trace_ = std::make_unique<Trace>(traceFile_);
+    trace_ = std::make_unique<Trace>(traceFile_.stream());
     trace_->attach(app());
   }
 }
 
-Session::~Session() = default;
+Session::~Session() {
+  // What ran is traced whole; a trace that failed is left out, the file before it kept.
+  if (traceFile_.isOpen() && trace_->flush()) traceFile_.commit();
+}
+
+bool Session::finishTrace() {
+  if (!trace_) return true;
+  if (!trace_->flush()) return false;
+  return !traceFile_.isOpen() || traceFile_.commit();
+}
 
 void Session::start() { quilbo::startup(app()); }
 

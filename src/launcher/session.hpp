@@ -1,9 +1,9 @@
 #pragma once
 
-#include <fstream>
 #include <memory>
 #include <string>
 
+#include "launcher/atomicfile.hpp"
 #include "launcher/outputs.hpp"
 #include "launcher/settings.hpp"
 #include "launcher/trace.hpp"
@@ -28,8 +28,12 @@ class Session {
   bool exited() { return app().exitRequested(); }
   // True once the trace could not be written; the run stops there.
   bool traceFailed() const { return trace_ && trace_->failed(); }
-  // Writes out the rest of the trace; false when that fails.
-  bool finishTrace() { return !trace_ || trace_->flush(); }
+  // Writes out the rest of the trace and puts it in place; false when that fails, leaving the file
+  // that was there before. A session that ends without it puts a trace in place all the same,
+  // unless the trace failed.
+  bool finishTrace();
+  // The system's error behind a trace that failed; 0 when none is known.
+  int traceError() const { return traceFile_.error(); }
   // Both stop early when the game asks to end or the trace fails.
   void frames(int count);
   void wait(double ms);
@@ -42,7 +46,7 @@ class Session {
   std::string error_;
   std::unique_ptr<platform::sdl::TtfTextMeasurer> measurer_;
   std::unique_ptr<platform::headless::Runner> runner_;
-  std::ofstream traceFile_;
+  OutputFile traceFile_;
   std::unique_ptr<Trace> trace_;
   OutputFolder out_;
 };

@@ -1,5 +1,7 @@
 #include "launcher/trace.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 
 #include "launcher/dump.hpp"
@@ -27,6 +29,13 @@ nlohmann::json valueJson(const platform::Value& v) {
 }
 
 }  // namespace
+
+std::string writeFault(int error) {
+  if (error == 0) return "";
+  if (error == ENOSPC || error == EDQUOT) return " (is the disk full?)";
+  if (error == ENXIO) return ": nothing is reading from it";  // a FIFO opened before its reader
+  return std::string(": ") + std::strerror(error);
+}
 
 ordered_json Trace::begin(const char* kind) const {
   ordered_json r;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -29,5 +30,9 @@ class Trace {
   std::vector<platform::Connection> observing_;
   bool failed_ = false;
 };
+
+// The end of a "cannot write the X PATH" line for the system's error `error` (errno): " (is the disk
+// full?)" when it is, or the quota is used up; ": " and the system's reason otherwise; nothing for 0.
+std::string writeFault(int error);
 
 }  // namespace launcher

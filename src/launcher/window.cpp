@@ -3,14 +3,12 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <vector>
 
-#include <unistd.h>
-
 #include "config.hpp"
+#include "launcher/atomicfile.hpp"
 #include "launcher/demo.hpp"
 #include "launcher/recorder.hpp"
 #include "launcher/scriptrun.hpp"
@@ -19,21 +17,6 @@
 #include "platform/sdl/window.hpp"
 
 namespace launcher {
-
-namespace {
-
-// Whether `path` could be written, found out without creating, emptying or removing anything: the
-// recording is opened only once a window shows, so a run that cannot show one leaves it as it was.
-bool writable(const std::string& path) {
-  std::error_code ec;
-  const std::filesystem::file_status status = std::filesystem::status(path, ec);
-  if (std::filesystem::exists(status)) return !std::filesystem::is_directory(status) && access(path.c_str(), W_OK) == 0;
-  std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  if (folder.empty()) folder = ".";
-  return std::filesystem::is_directory(folder, ec) && access(folder.c_str(), W_OK | X_OK) == 0;
-}
-
-}  // namespace
 
 int runInWindow(const Options& o, const std::string& assets, std::ostream& err) {
   auto resolved = resolveSettings({}, layerOf(o));
@@ -44,15 +27,16 @@ int runInWindow(const Options& o, const std::string& assets, std::ostream& err) 
   const RunSettings settings = *resolved.settings;
   const unsigned seed = settings.seed.value_or(static_cast<unsigned>(std::time(nullptr)));
 
-  std::ofstream traceFile;
+  // Both outputs go in place only as the game ends well (see OutputFile); a run that shows no
+  // window, or fails to write them, leaves what was at their paths.
+  OutputFile traceFile;
   std::unique_ptr<Trace> trace;
   if (!o.trace.empty()) {
-    traceFile.open(o.trace, std::ios::binary | std::ios::trunc);
-    if (!traceFile) {
-      err << "quilbo: cannot write the trace: " << o.trace << '\n';
+    if (const int why = OutputFile::probe(o.trace)) {
+      err << "quilbo: cannot write the trace " << o.trace << writeFault(why) << '\n';
       return 2;
     }
-    trace = std::make_unique<Trace>(traceFile);
+    trace = std::make_unique<Trace>(traceFile.stream());  // opened once the window shows
   }
   std::string record = o.record;
   if (o.bugReport) {
@@ -68,14 +52,16 @@ int runInWindow(const Options& o, const std::string& assets, std::ostream& err) 
     localtime_r(&now, &local);
     record = bugReportFile(folder, local);
   }
-  std::ofstream recordFile;
+  OutputFile recordFile;
   std::unique_ptr<Recorder> recorder;
   platform::Connection recording;
-  if (!record.empty() && !writable(record)) {
-    err << "quilbo: cannot write the recording: " << record << '\n';
+  // Found out without making anything: the outputs are opened only once a window shows, so a run
+  // that cannot show one leaves their paths as they were.
+  if (const int why = record.empty() ? 0 : OutputFile::probe(record)) {
+    err << "quilbo: cannot write the recording " << record << writeFault(why) << '\n';
     return 2;
   }
-  bool recordFailed = false;
+  bool outputFailed = false;
 
   platform::sdl::WindowOptions w;
   w.assetDir = assets;
@@ -113,38 +99,43 @@ int runInWindow(const Options& o, const std::string& assets, std::ostream& err) 
     // end of an afternoon, and a killed game keeps its trace up to the frame it was in.
     if (trace && !trace->flush() && !app.exitRequested()) app.system().requestExit();
     // The recording likewise: its lines are flushed as they are written, so a failed one shows at once.
-    if (recorder && !recordFile && !app.exitRequested()) app.system().requestExit();
+    if (recorder && !recordFile.stream() && !app.exitRequested()) app.system().requestExit();
   };
   int code = platform::sdl::runWindow(w, [&](platform::App& app) {
     started = true;
     for (const std::string& message : early) err << "quilbo: " << message << '\n';
     early.clear();
+    if (trace && !traceFile.open(o.trace)) {
+      err << "quilbo: cannot write the trace " << o.trace << writeFault(traceFile.error()) << '\n';
+      outputFailed = true;
+      app.system().requestExit();
+      return;
+    }
     if (trace) trace->attach(app);
     if (!record.empty()) {
-      recordFile.open(record, std::ios::binary | std::ios::trunc);
-      if (!recordFile) {
-        err << "quilbo: cannot write the recording: " << record << '\n';
-        recordFailed = true;
+      if (!recordFile.open(record)) {
+        err << "quilbo: cannot write the recording " << record << writeFault(recordFile.error()) << '\n';
+        outputFailed = true;
         app.system().requestExit();
         return;
       }
-      recorder = std::make_unique<Recorder>(recordFile, app.device().profile(), seed);
+      recorder = std::make_unique<Recorder>(recordFile.stream(), app.device().profile(), seed);
       recording = app.observeInput([&](const platform::Input& input) { recorder->input(input, app.frameNumber()); });
     }
     configureAds(app, settings.adsMode, settings.adDelay);
     quilbo::startup(app);
   });
-  if (recorder && !recordFile) {
-    err << "quilbo: cannot write the recording " << record << " (is the disk full?); the game stopped\n";
+  if (recorder) recorder->finish();
+  if (recorder && !recordFile.commit()) {
+    err << "quilbo: cannot write the recording " << record << writeFault(recordFile.error()) << "; the game stopped\n";
     return 3;
   }
-  if (recorder) recorder->finish();
   if (recorder && o.bugReport)
     err << "quilbo: the game was recorded for a bug report in " << record
         << " (quilbo --headless --script FILE replays it)\n";
-  if (recordFailed) return 2;
-  if (trace && !trace->flush()) {
-    err << "quilbo: cannot write the trace " << o.trace << " (is the disk full?); the game stopped\n";
+  if (outputFailed) return 2;
+  if (trace && started && !(trace->flush() && traceFile.commit())) {
+    err << "quilbo: cannot write the trace " << o.trace << writeFault(traceFile.error()) << "; the game stopped\n";
     return 3;
   }
   if (started || code == 0) return code;

@@ -5,6 +5,7 @@
 
 #include "files.hpp"
 
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <sstream>
@@ -68,6 +69,7 @@ Outcome runIn(const std::string& text, int budget, std::optional<ScriptHooks> gi
   std::ostream limited(&full);
   hooks.trace = room ? &limited : static_cast<std::ostream*>(&trace);
   hooks.traceName = "t.jsonl";
+  if (room) hooks.traceError = [] { return ENOSPC; };
   int code = -1;
   std::string error;
   auto run = ScriptRun::start("s.txt", text, std::nullopt, assetDir(nullptr), hooks, code, error);

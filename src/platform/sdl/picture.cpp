@@ -96,8 +96,8 @@ bool deflateInSlices(const std::vector<Bytef>& data, std::string& out) {
 // Written by hand for speed: with no filter and zlib's fastest level, in slices, a screen of
 // flat colours packs about as small as libpng's defaults make it in a fraction of the time; the
 // pixels are the same.
-bool savePng(const Picture& picture, const std::string& path) {
-  if (picture.width <= 0 || picture.height <= 0) return false;
+std::string encodePng(const Picture& picture) {
+  if (picture.width <= 0 || picture.height <= 0) return {};
   const std::size_t stride = static_cast<std::size_t>(picture.width) * 4;
   std::vector<Bytef> filtered((stride + 1) * static_cast<std::size_t>(picture.height));
   const auto* pixels = reinterpret_cast<const Bytef*>(picture.pixels.data());
@@ -107,7 +107,7 @@ bool savePng(const Picture& picture, const std::string& path) {
     std::memcpy(out + 1, pixels + y * stride, stride);
   }
   std::string packed;
-  if (!deflateInSlices(filtered, packed)) return false;
+  if (!deflateInSlices(filtered, packed)) return {};
 
   std::string header;
   put32(header, static_cast<std::uint32_t>(picture.width));
@@ -117,6 +117,12 @@ bool savePng(const Picture& picture, const std::string& path) {
   chunk(file, "IHDR", header);
   chunk(file, "IDAT", packed);
   chunk(file, "IEND", "");
+  return file;
+}
+
+bool savePng(const Picture& picture, const std::string& path) {
+  const std::string file = encodePng(picture);
+  if (file.empty()) return false;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(file.data(), static_cast<std::streamsize>(file.size()));
   return static_cast<bool>(out.flush());

@@ -32,6 +32,8 @@ struct Picture {
 };
 
 std::optional<Picture> loadPng(const std::string& path);
+// The PNG file's bytes; empty for an empty picture or when packing fails.
+std::string encodePng(const Picture& picture);
 bool savePng(const Picture& picture, const std::string& path);
 
 struct Comparison {

@@ -1,0 +1,227 @@
+#include "launcher/atomicfile.hpp"
+
+#include <array>
+#include <cerrno>
+#include <streambuf>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace launcher {
+
+namespace fs = std::filesystem;
+
+fs::path landing(fs::path p, std::error_code& ec) {
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code missing;  // a path that is not there yet is no link
+    if (!fs::is_symlink(fs::symlink_status(p, missing))) break;
+    fs::path target = fs::read_symlink(p, ec);
+    if (ec) return {};
+    p = target.is_absolute() ? target : p.parent_path() / target;
+  }
+  ec.clear();
+  return fs::weakly_canonical(p, ec);
+}
+
+// Buffered writes straight to a descriptor, keeping the error of the first one that fails.
+class OutputFile::Buffer : public std::streambuf {
+ public:
+  explicit Buffer(int fd) : fd_(fd) { setp(space_.data(), space_.data() + space_.size()); }
+  int error() const { return error_; }
+  // Writes nothing more: the descriptor is closed, and its number may soon be another file's.
+  void detach() {
+    sync();
+    fd_ = -1;
+  }
+
+ protected:
+  int_type overflow(int_type ch) override {
+    if (!drain()) return traits_type::eof();
+    if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+    *pptr() = traits_type::to_char_type(ch);
+    pbump(1);
+    return ch;
+  }
+  int sync() override { return drain() ? 0 : -1; }
+
+ private:
+  bool drain() {
+    if (error_ || fd_ < 0) return false;
+    const char* at = pbase();
+    while (at < pptr()) {
+      const ssize_t n = ::write(fd_, at, static_cast<std::size_t>(pptr() - at));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        error_ = n < 0 ? errno : EIO;
+        return false;
+      }
+      at += n;
+    }
+    setp(space_.data(), space_.data() + space_.size());
+    return true;
+  }
+  int fd_;
+  int error_ = 0;
+  std::array<char, 1 << 16> space_{};
+};
+
+namespace {
+
+bool under(const fs::path& p, const char* top) {
+  const fs::path t(top);
+  auto a = p.begin();
+  for (auto b = t.begin(); b != t.end(); ++a, ++b)
+    if (a == p.end() || *a != *b) return false;
+  return true;
+}
+
+// What the system's special folders hold is no file to rename over: /dev/stdout may name the very
+// file a shell opened for us, and a rename would leave the shell writing to a file nobody sees.
+bool special(const fs::path& p) {
+  std::error_code ec;
+  const fs::path whole = fs::absolute(p, ec).lexically_normal();
+  return !ec && (under(whole, "/dev") || under(whole, "/proc"));
+}
+
+struct Plan {
+  bool inPlace = false;
+  fs::path target;  // the file the rename replaces
+  bool exists = false;
+  struct stat st {};
+  int error = 0;
+};
+
+Plan plan(const std::string& path) {
+  Plan p;
+  if (path.empty()) {
+    p.error = ENOENT;
+    return p;
+  }
+  const bool found = ::stat(path.c_str(), &p.st) == 0;
+  if ((found && !S_ISREG(p.st.st_mode)) || special(path)) {
+    p.inPlace = true;
+    p.exists = found;
+    return p;
+  }
+  std::error_code ec;
+  p.target = landing(path, ec);
+  if (ec) {
+    p.error = ec.value();
+    return p;
+  }
+  if (special(p.target)) {
+    p.inPlace = true;
+    p.exists = found;
+    return p;
+  }
+  p.exists = found;
+  return p;
+}
+
+fs::path folderOf(const fs::path& target) {
+  const fs::path folder = target.parent_path();
+  return folder.empty() ? fs::path(".") : folder;
+}
+
+mode_t newFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+OutputFile::OutputFile() : stream_(nullptr) {}
+
+OutputFile::~OutputFile() { discard(); }
+
+int OutputFile::error() const { return error_ ? error_ : buffer_ ? buffer_->error() : 0; }
+
+int OutputFile::probe(const std::string& path) {
+  const Plan p = plan(path);
+  if (p.error) return p.error;
+  if (p.inPlace) return !p.exists ? ENOENT : S_ISDIR(p.st.st_mode) ? EISDIR : ::access(path.c_str(), W_OK) ? errno : 0;
+  if (p.exists && ::access(p.target.c_str(), W_OK) != 0) return errno;
+  const fs::path folder = folderOf(p.target);
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) return errno;
+  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+  return ::access(folder.c_str(), W_OK | X_OK) ? errno : 0;
+}
+
+bool OutputFile::open(const std::string& path) {
+  discard();
+  error_ = 0;
+  stream_.rdbuf(nullptr);
+  buffer_.reset();
+  const Plan p = plan(path);
+  if (p.error) {
+    error_ = p.error;
+    return false;
+  }
+  inPlace_ = p.inPlace;
+  if (inPlace_) {
+    // Never created, emptied or moved: appended to, as a shell's `>>` would.
+    const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY;
+    if (p.exists && S_ISFIFO(p.st.st_mode)) {
+      // A FIFO nobody reads would hold the run up for ever before its first frame.
+      fd_ = ::open(path.c_str(), flags | O_NONBLOCK);
+      if (fd_ >= 0) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    } else {
+      fd_ = ::open(path.c_str(), flags);
+    }
+    if (fd_ < 0) {
+      error_ = errno;
+      return false;
+    }
+    final_ = path;
+  } else {
+    // A file that is there but may not be written stays as it is, as it would for a plain open.
+    if (p.exists && ::access(p.target.c_str(), W_OK) != 0) {
+      error_ = errno;
+      return false;
+    }
+    std::string name = (folderOf(p.target) / ("." + p.target.filename().string() + ".XXXXXX")).string();
+    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+      error_ = errno;
+      return false;
+    }
+    temporary_ = name;
+    final_ = p.target.string();
+    // Made as a plain open would make it; a file replaced keeps its own permissions.
+    ::fchmod(fd_, p.exists ? (p.st.st_mode & 07777) : newFileMode());
+  }
+  buffer_ = std::make_unique<Buffer>(fd_);
+  stream_.rdbuf(buffer_.get());  // and clears the stream's state
+  return true;
+}
+
+bool OutputFile::commit() {
+  if (fd_ < 0) return false;
+  stream_.flush();
+  error_ = error();
+  buffer_->detach();
+  if (::close(fd_) != 0 && !error_) error_ = errno;
+  fd_ = -1;
+  if (!error_ && !temporary_.empty()) {
+    if (::rename(temporary_.c_str(), final_.c_str()) != 0) {
+      error_ = errno;
+    } else {
+      temporary_.clear();
+    }
+  }
+  discard();
+  return error_ == 0;
+}
+
+void OutputFile::discard() {
+  if (buffer_) buffer_->detach();
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
+}  // namespace launcher
