@@ -1,7 +1,9 @@
 #include "launcher/atomicfile.hpp"
 
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <streambuf>
 
 #include <fcntl.h>
@@ -130,7 +132,50 @@ mode_t newFileMode() {
   return 0666 & ~mask;
 }
 
+// The hidden files being written, where a signal handler can read them: fixed room, no locks.
+constexpr std::size_t slots = 8;
+std::array<std::atomic<bool>, slots> taken{};
+std::array<std::atomic<bool>, slots> named{};
+std::array<std::array<char, 4096>, slots> names{};
+
+int remember(const std::string& name) {
+  if (name.size() >= names[0].size()) return -1;
+  for (std::size_t i = 0; i < slots; ++i) {
+    if (taken[i].exchange(true)) continue;
+    name.copy(names[i].data(), name.size());
+    names[i][name.size()] = '\0';
+    named[i].store(true, std::memory_order_release);
+    return static_cast<int>(i);
+  }
+  return -1;  // not removed on a signal, and nothing worse
+}
+
+void forget(int slot) {
+  if (slot < 0) return;
+  const auto i = static_cast<std::size_t>(slot);
+  named[i].store(false, std::memory_order_release);
+  taken[i].store(false);
+}
+
+extern "C" void removeAndEnd(int signal) {
+  for (std::size_t i = 0; i < slots; ++i)
+    if (named[i].load(std::memory_order_acquire)) ::unlink(names[i].data());
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
 }  // namespace
+
+void OutputFile::removeOnSignals() {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction now {};
+    if (::sigaction(signal, nullptr, &now) != 0 || now.sa_handler != SIG_DFL) continue;  // ignored, or handled
+    struct sigaction ours {};
+    ours.sa_handler = removeAndEnd;
+    sigemptyset(&ours.sa_mask);
+    ::sigaction(signal, &ours, nullptr);
+  }
+}
 
 OutputFile::OutputFile() : stream_(nullptr) {}
 
@@ -189,6 +234,7 @@ bool OutputFile::open(const std::string& path) {
       return false;
     }
     temporary_ = name;
+    slot_ = remember(name);
     final_ = p.target.string();
     // Made as a plain open would make it; a file replaced keeps its own permissions.
     ::fchmod(fd_, p.exists ? (p.st.st_mode & 07777) : newFileMode());
@@ -209,6 +255,8 @@ bool OutputFile::commit() {
     if (::rename(temporary_.c_str(), final_.c_str()) != 0) {
       error_ = errno;
     } else {
+      forget(slot_);
+      slot_ = -1;
       temporary_.clear();
     }
   }
@@ -221,6 +269,8 @@ void OutputFile::discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  forget(slot_);
+  slot_ = -1;
   temporary_.clear();
 }
 

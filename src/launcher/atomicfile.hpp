@@ -44,6 +44,11 @@ class OutputFile {
   int error() const;
   bool inPlace() const { return inPlace_; }
 
+  // From now on SIGINT, SIGTERM and SIGHUP, where nothing else handles them, remove the hidden
+  // files before the program ends as they would end it. For runs with no window: the window's
+  // toolkit turns them into a quit of its own.
+  static void removeOnSignals();
+
   // The error open() would meet at `path`, found without creating or changing anything; 0 when it
   // looks writable.
   static int probe(const std::string& path);
@@ -57,6 +62,7 @@ class OutputFile {
   bool inPlace_ = false;
   std::string temporary_;  // the hidden file, until it is renamed or removed
   std::string final_;      // where it goes
+  int slot_ = -1;          // where a signal finds the hidden file's name
 };
 
 }  // namespace launcher

@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "launcher/atomicfile.hpp"
 #include "launcher/session.hpp"
 #include "launcher/trace.hpp"
 
@@ -33,6 +34,7 @@ void findCards(const platform::DisplayObject& object, std::map<int, std::vector<
 
 int runDemo(const Options& options, const std::string& assets, std::ostream& out, std::ostream& err) {
   const std::string dir = options.out == "." ? std::string("demo-out") : options.out;
+  OutputFile::removeOnSignals();
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   // An output that cannot be written ends the demo with 3, as it ends a script's run.

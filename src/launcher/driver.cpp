@@ -65,6 +65,7 @@ std::string assetDir(const char* argv0, std::ostream* err) {
 }
 
 int runScript(const Options& options, const Script& script, const std::string& assets, std::ostream& err) {
+  OutputFile::removeOnSignals();
   platform::sdl::TtfTextMeasurer measurer(assets);
   OutputFolder out(options.out, assets);
   OutputFile traceFile;

@@ -194,6 +194,11 @@ stops_when_full() {
 stops_when_full --trace trace
 stops_when_full --record recording
 
+# Every game above ended one way or another; none left a hidden file beside its outputs.
+case=hidden
+left=$(find "$work" -name '.*.??????' -printf '%f ')
+[ -z "$left" ] || fail "left beside the outputs: $left"
+
 if command -v strace > /dev/null 2>&1; then
   case=network
   # LeakSanitizer cannot run under a tracer; the cases above check leaks.
