@@ -73,8 +73,13 @@ const char* scriptHelp =
     "Exit codes:\n"
     "  0  the game or the script ended\n"
     "  2  a bad option or script, before anything runs\n"
-    "  3  a script command that could not be carried out, or a trace that could not\n"
-    "     be written to its end\n";
+    "  3  a script command that could not be carried out, or an output that could\n"
+    "     not be written: a screenshot or dump, the demo's files, a trace part-way\n"
+    "\n"
+    "Screenshots, dumps, traces and recordings are written to a hidden .NAME.XXXXXX\n"
+    "beside NAME and renamed over it once whole: a reader sees the old file or the\n"
+    "new one, never part of one; a trace takes its place as the run ends. Devices,\n"
+    "FIFOs and standard output are written in place.\n";
 
 }  // namespace
 

@@ -194,6 +194,22 @@ stops_when_full() {
 stops_when_full --trace trace
 stops_when_full --record recording
 
+# A game killed while it plays leaves the trace and the recording that were there before it, whole.
+echo "an older trace" > "$work/killed.jsonl"
+echo "an older recording" > "$work/killed.rec"
+start killed --record "$work/killed.rec"
+sleep 2
+tap 300 532
+sleep 1
+kill -KILL "$pid"
+wait "$pid" 2> /dev/null || true
+pid=
+[ "$(cat "$work/killed.jsonl")" = "an older trace" ] || fail "the trace from before is gone: $(head -c 200 "$work/killed.jsonl")"
+[ "$(cat "$work/killed.rec")" = "an older recording" ] || fail "the recording from before is gone"
+# What it had written is kept beside them, hidden, for whoever looks.
+ls "$work"/.killed.rec.?????? > /dev/null 2>&1 || fail "no hidden recording of the killed game"
+rm -f "$work"/.killed.*
+
 # Every game above ended one way or another; none left a hidden file beside its outputs.
 case=hidden
 left=$(find "$work" -name '.*.??????' -printf '%f ')
