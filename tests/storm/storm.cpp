@@ -1,10 +1,16 @@
 #include "storm/storm.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <set>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "launcher/options.hpp"
 #include "launcher/script.hpp"
@@ -171,12 +177,69 @@ std::string line(const launcher::Command& command) {
   return std::visit(Print{}, command);
 }
 
+// The storm's outputs: a folder holding a file the run did not make, the run's trace, and a dump
+// written over and over beside it. At the end the file from before is as it was, the trace and the
+// dump are whole, and nothing hidden is left: no output is torn or removed that the run did not make.
+class Outputs {
+ public:
+  explicit Outputs(unsigned seed)
+      : dir_(std::filesystem::temp_directory_path() /
+             ("quilbo-storm-" + std::to_string(::getpid()) + "-" + std::to_string(seed))) {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    std::ofstream(dir_ / "before.txt") << before;
+    std::ofstream(dir_ / "trace.jsonl") << before;
+  }
+  ~Outputs() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  Outputs(const Outputs&) = delete;
+  Outputs& operator=(const Outputs&) = delete;
+  std::string dir() const { return dir_.string(); }
+  std::string trace() const { return (dir_ / "trace.jsonl").string(); }
+
+  // Every so many frames, so a storm writes a few dozen.
+  void afterFrame(launcher::Session& session, Rules& rules) {
+    if (++frames_ % 97 != 0) return;
+    std::string why;
+    if (!session.dump("storm.json", why)) rules.fail("the storm's dump could not be written: " + why);
+  }
+
+  void finalCheck(launcher::Session& session, Rules& rules) {
+    if (!session.finishTrace()) rules.fail("the storm's trace could not be written");
+    const auto read = [&](const char* name) {
+      std::ifstream in(dir_ / name, std::ios::binary);
+      std::stringstream text;
+      text << in.rdbuf();
+      return text.str();
+    };
+    if (read("before.txt") != before) rules.fail("a file the run did not make was changed");
+    if (frames_ >= 97 && !nlohmann::json::accept(read("storm.json"))) rules.fail("the storm's dump is torn");
+    std::istringstream lines(read("trace.jsonl"));
+    for (std::string line; std::getline(lines, line);)
+      if (!nlohmann::json::accept(line)) return rules.fail("the storm's trace is torn: " + line.substr(0, 80));
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+      if (e.path().filename().string().rfind('.', 0) == 0) rules.fail("left beside the outputs: " + e.path().string());
+  }
+
+ private:
+  static constexpr const char* before = "made before the run\n";
+  std::filesystem::path dir_;
+  long long frames_ = 0;
+};
+
 // The game under a storm: the headless driver's session, the rules heard after every frame.
 class Live {
  public:
   Live(const launcher::RunSettings& settings, const std::string& assets)
-      : session_(settings, assets, "", ""), rules_(session_.app()) {
-    session_.runner().setAfterFrame([this](App&) { rules_.afterFrame(); });
+      : outputs_(settings.seed.value_or(0)),
+        session_(settings, assets, outputs_.dir(), outputs_.trace()),
+        rules_(session_.app()) {
+    session_.runner().setAfterFrame([this](App&) {
+      rules_.afterFrame();
+      outputs_.afterFrame(session_, rules_);
+    });
     session_.app().console().setQuiet(true);  // thousands of runs; what they print is not the point
     session_.start();
   }
@@ -205,11 +268,13 @@ class Live {
   // At the end the title screen with its menu, unless the game was left.
   void finalCheck() {
     if (!over() && !atTitle()) rules_.fail("the title screen was not reached at the end");
+    outputs_.finalCheck(session_, rules_);
   }
 
   bool atTitle() { return storm::atTitle(app()); }
 
  private:
+  Outputs outputs_;
   launcher::Session session_;
   Rules rules_;
 };
