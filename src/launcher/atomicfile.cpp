@@ -126,6 +126,20 @@ fs::path folderOf(const fs::path& target) {
   return folder.empty() ? fs::path(".") : folder;
 }
 
+// The descriptor a path names outright (/dev/stdout, /dev/fd/3, /proc/self/fd/3), or -1. Written
+// through a copy of it, the output shares its offset with whatever else writes there, rather than
+// writing over it from the start.
+int namedDescriptor(const std::string& path) {
+  if (path == "/dev/stdout") return 1;
+  if (path == "/dev/stderr") return 2;
+  for (const std::string prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+    if (path.rfind(prefix, 0) != 0 || path.size() == prefix.size() || path.size() > prefix.size() + 4) continue;
+    const std::string number = path.substr(prefix.size());
+    if (number.find_first_not_of("0123456789") == std::string::npos) return std::stoi(number);
+  }
+  return -1;
+}
+
 mode_t newFileMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -209,7 +223,9 @@ bool OutputFile::open(const std::string& path) {
   if (inPlace_) {
     // Never created, emptied or moved: appended to, as a shell's `>>` would.
     const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY;
-    if (p.exists && S_ISFIFO(p.st.st_mode)) {
+    if (const int named = namedDescriptor(path); named >= 0) {
+      fd_ = ::fcntl(named, F_DUPFD_CLOEXEC, 0);
+    } else if (p.exists && S_ISFIFO(p.st.st_mode)) {
       // A FIFO nobody reads would hold the run up for ever before its first frame.
       fd_ = ::open(path.c_str(), flags | O_NONBLOCK);
       if (fd_ >= 0) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);

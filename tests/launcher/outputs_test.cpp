@@ -97,8 +97,9 @@ TEST(Outputs, TwoRunsOnTheSamePathsNeverLeaveATornFile) {
   std::thread reader([&] {
     while (!done && std::chrono::steady_clock::now() < until) {
       ++looks;
-      if (fs::exists(d / "out" / "same.json") && !wholeJson(readFile(d / "out" / "same.json"))) torn.push_back("dump");
-      if (fs::exists(d / "out" / "same.png") && !wholePng(readFile(d / "out" / "same.png"))) torn.push_back("png");
+      if (fs::exists(d / "out" / "same.json") && !wholeJson(readFile(d / "out" / "same.json")))
+        torn.emplace_back("dump");
+      if (fs::exists(d / "out" / "same.png") && !wholePng(readFile(d / "out" / "same.png"))) torn.emplace_back("png");
     }
   });
   a.join();
