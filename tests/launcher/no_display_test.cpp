@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -81,6 +82,31 @@ TEST(NoDisplay, ARecordingRefusedKeepsTheFileAtItsPath) {
   EXPECT_NE(readFile(d / "err.txt").find("--record needs a window"), std::string::npos) << readFile(d / "err.txt");
   ASSERT_TRUE(fs::exists(d / "notes.txt"));
   EXPECT_EQ(readFile(d / "notes.txt"), notes);
+}
+
+// With no window, the trace and the recording it asked for are neither made nor emptied.
+TEST(NoDisplay, TheOutputsOfAGameThatCannotShowAreLeftAsTheyWere) {
+  const fs::path d = fs::path(testing::TempDir()) / "quilbo-no-display" / "OutputsLeft";
+  fs::remove_all(d);
+  fs::create_directories(d);
+  const std::string old = "a trace from yesterday\n";
+  std::ofstream(d / "old.jsonl") << old;
+  for (const char* args : {"--trace old.jsonl", "--trace new.jsonl", "--trace old.jsonl --record new.txt"}) {
+    const std::string command =
+        "cd '" + d.string() +
+        "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+        "timeout 60 '" QUILBO_BINARY "' --seed 3 " +
+        args + " > out.txt 2> err.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0) << args << ": " << readFile(d / "err.txt");
+    EXPECT_EQ(readFile(d / "old.jsonl"), old) << args;
+    std::vector<std::string> made;
+    for (const auto& e : fs::directory_iterator(d))
+      if (e.path().filename() != "old.jsonl" && e.path().filename() != "out.txt" && e.path().filename() != "err.txt")
+        made.push_back(e.path().filename().string());
+    EXPECT_EQ(made, std::vector<std::string>{}) << args;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
