@@ -216,6 +216,21 @@ TEST(Outputs, ATraceThroughALinkLandsWhereTheLinkLeads) {
   EXPECT_EQ(hidden(d), std::vector<std::string>{});
 }
 
+// A dump named through a link inside --out replaces the file the link leads to, inside --out too;
+// the link stays a link.
+TEST(Outputs, ADumpThroughALinkInTheOutputFolderReplacesWhereItLeads) {
+  const fs::path d = testDir();
+  std::ofstream(d / "script.txt") << "seed 3\nwait 100\ndump link.json\n";
+  fs::create_directories(d / "out" / "real");
+  std::ofstream(d / "out" / "real" / "tree.json") << "old\n";
+  fs::create_symlink("real/tree.json", d / "out" / "link.json");
+  const Ran r = program(d, "--headless --script script.txt --out out");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(fs::is_symlink(d / "out" / "link.json"));
+  EXPECT_TRUE(wholeJson(readFile(d / "out" / "real" / "tree.json")));
+  EXPECT_EQ(hidden(d), std::vector<std::string>{});
+}
+
 // A trace that cannot be opened says why, in one line; "is the disk full?" only when it is.
 TEST(Outputs, ATraceThatCannotBeWrittenSaysWhy) {
   const fs::path d = testDir();
