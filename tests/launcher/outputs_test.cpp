@@ -231,6 +231,22 @@ TEST(Outputs, ADumpThroughALinkInTheOutputFolderReplacesWhereItLeads) {
   EXPECT_EQ(hidden(d), std::vector<std::string>{});
 }
 
+// A file replaced keeps its permissions; a new one has those a plain open gives under the umask,
+// not the hidden file's own.
+TEST(Outputs, PermissionsAreAsAPlainWriteWouldLeaveThem) {
+  const fs::path d = testDir();
+  std::ofstream(d / "script.txt") << "seed 3\nwait 100\ndump kept.json\ndump new.json\n";
+  fs::create_directories(d / "out");
+  std::ofstream(d / "out" / "kept.json") << "old\n";
+  fs::permissions(d / "out" / "kept.json", fs::perms(0604));
+  const Ran r = program(d, "--headless --script script.txt --out out --trace t.jsonl", "umask 027;");
+  EXPECT_EQ(r.code, 0) << r.err;
+  const auto mode = [&](const char* name) { return static_cast<int>(fs::status(d / name).permissions()); };
+  EXPECT_EQ(mode("out/kept.json"), 0604);
+  EXPECT_EQ(mode("out/new.json"), 0640);
+  EXPECT_EQ(mode("t.jsonl"), 0640);
+}
+
 // A trace that cannot be opened says why, in one line; "is the disk full?" only when it is.
 TEST(Outputs, ATraceThatCannotBeWrittenSaysWhy) {
   const fs::path d = testDir();
