@@ -12,6 +12,7 @@
 #include "launcher/options.hpp"
 #include "launcher/script.hpp"
 #include "platform/headless/files.hpp"
+#include "platform/pictures.hpp"
 #include "platform/sdl/fonts.hpp"
 
 namespace fuzz {
@@ -108,7 +109,7 @@ void wav(const std::uint8_t* data, std::size_t size) {
 }
 
 void png(const std::uint8_t* data, std::size_t size) {
-  const std::string problem = platform::headless::pngProblem(scratch(data, size));
+  const std::string problem = platform::pngProblem(scratch(data, size));
   check(problem.empty() || oneLine(problem), "a picture's problem is one line");
   check(!problem.empty() || size >= 8 + 12 + 12, "a whole PNG holds a signature, IHDR and IEND");
 }
