@@ -19,7 +19,7 @@ struct DeclaredSize {
   long long height = 0;
 };
 
-// The size a PNG's IHDR declares, from its first bytes (33 are enough); nothing when they do not
+// The size a PNG's IHDR declares, from its first bytes (24 are enough); nothing when they do not
 // begin as a PNG does.
 std::optional<DeclaredSize> pngDeclaredSize(const unsigned char* bytes, std::size_t size);
 
