@@ -96,23 +96,81 @@
     });
   }
 
+  // The size a picture's first bytes declare, [width, height], or null when they begin as no PNG
+  // or WebP does: PNG's IHDR, WebP's lossy (VP8 ), lossless (VP8L) or extended (VP8X) header.
+  function declaredSize(b) {
+    var tag = function (at, text) {
+      for (var i = 0; i < text.length; i++) if (b[at + i] !== text.charCodeAt(i)) return false;
+      return true;
+    };
+    var be32 = function (at) {
+      return ((b[at] << 24) >>> 0) + (b[at + 1] << 16) + (b[at + 2] << 8) + b[at + 3];
+    };
+    if (b.length >= 24 && tag(0, '\x89PNG\r\n\x1a\n') && tag(12, 'IHDR')) return [be32(16), be32(20)];
+    if (b.length < 30 || !tag(0, 'RIFF') || !tag(8, 'WEBP')) return null;
+    if (tag(12, 'VP8 ') && b[23] === 0x9d && b[24] === 0x01 && b[25] === 0x2a)
+      return [(b[26] | (b[27] << 8)) & 0x3fff, (b[28] | (b[29] << 8)) & 0x3fff];
+    if (tag(12, 'VP8L') && b[20] === 0x2f)
+      return [1 + (b[21] | ((b[22] & 0x3f) << 8)), 1 + ((b[22] >> 6) | (b[23] << 2) | ((b[24] & 0x0f) << 10))];
+    if (tag(12, 'VP8X')) return [1 + (b[24] | (b[25] << 8) | (b[26] << 16)), 1 + (b[27] | (b[28] << 8) | (b[29] << 16))];
+    return null;
+  }
+
+  // Why a picture is not decoded, in the desktop game's words; null when it may be. The bound is
+  // the game's own, carried in the site table.
+  function pictureProblem(bytes) {
+    var size = declaredSize(bytes);
+    if (!size) return 'not a picture file';
+    var said = 'declares ' + size[0] + ' by ' + size[1] + ' pixels';
+    if (size[0] <= 0 || size[1] <= 0) return said + ', which is no picture';
+    var bound = SITE.pictureBound;
+    if (size[0] > bound.side || size[1] > bound.side || size[0] * size[1] > bound.pixels)
+      return said + ', more than the game draws';
+    return null;
+  }
+
+  // Fetched as bytes, so the header is read before anything is decoded; then decoded from them.
   function loadImage(path, needed) {
     var entry = images.get(path);
     if (entry) return entry.ready;
     var img = new Image();
     entry = { img: img, state: 'loading' };
     images.set(path, entry);
-    img.src = SITE.images[path];
-    entry.ready = img.decode().then(function () {
-      entry.state = 'ok';
-      if (game) game._quilbo_repaint(), wake();
-    }, function () {
-      entry.state = 'failed';
-      if (needed) throw new Error('could not load the picture ' + path);
-      console.warn('cannot load image ' + path);
-      if (game) game._quilbo_repaint(), wake();
-    });
+    var refused = null;
+    entry.ready = fetchOk(SITE.images[path], 'the picture ' + path)
+      .then(function (r) {
+        return r.arrayBuffer().then(function (data) {
+          refused = pictureProblem(new Uint8Array(data, 0, Math.min(30, data.byteLength)));
+          if (refused) throw new Error(refused);
+          var url = URL.createObjectURL(new Blob([data], { type: r.headers.get('Content-Type') || '' }));
+          img.src = url;
+          return img.decode().then(function () {
+            URL.revokeObjectURL(url);
+          }, function (e) {
+            URL.revokeObjectURL(url);
+            throw e;
+          });
+        });
+      })
+      .then(function () {
+        entry.state = 'ok';
+        if (game) game._quilbo_repaint(), wake();
+      }, function () {
+        entry.state = 'failed';
+        if (needed) throw new Error('could not load the picture ' + path + (refused ? ': it ' + refused : ''));
+        console.warn('cannot load image ' + path + (refused ? ': ' + refused : ''));
+        if (game) game._quilbo_repaint(), wake();
+      });
     return entry.ready;
+  }
+
+  // A twin the screen asks for that the site lacks: the plain picture is drawn, said once.
+  var missingTwins = new Set();
+  function twinMissing(path) {
+    var twin = twinOf(path);
+    if (imageFiles.has(twin) || !imageFiles.has(path) || missingTwins.has(twin)) return;
+    missingTwins.add(twin);
+    console.warn('cannot find the picture ' + twin + ': drawing ' + path + ' in its place');
   }
 
   function twinOf(path) {
@@ -129,6 +187,7 @@
     return paths.filter(function (f) {
       return !/@2x\.[^.\/]*$/.test(f);
     }).map(function (f) {
+      if (twins) twinMissing(f);
       return twins && imageFiles.has(twinOf(f)) ? twinOf(f) : f;
     });
   }
@@ -456,6 +515,8 @@
       c.fillRect(s[0], s[1], s[2], s[3]);
     },
     imageExists: function (path) {
+      // The game asks only for twins, from the density that wants them.
+      if (/@2x(\.[^.\/]*)?$/.test(path)) twinMissing(path.replace(/@2x(\.[^.\/]*)?$/, '$1'));
       return imageFiles.has(path);
     },
     imageSize: function (path) {

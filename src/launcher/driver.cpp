@@ -18,9 +18,12 @@ namespace launcher {
 
 std::string pickAssetDir(const std::vector<std::string>& places, std::ostream* err) {
   namespace fs = std::filesystem;
+  // A folder of the game's pictures or sounds marks the place; a single file would not, since the
+  // one missing would lose every other asset with it. What is missing there is named as it loads.
   std::error_code ec;
   for (const std::string& place : places)
-    if (fs::exists(fs::path(place) / "DroidSans-Bold.ttf", ec)) return place;
+    if (fs::is_directory(fs::path(place) / "images", ec) || fs::is_directory(fs::path(place) / "sounds", ec))
+      return place;
   if (err) {
     *err << "quilbo: cannot find the game's assets in";
     for (std::size_t i = 0; i < places.size(); ++i) *err << (i ? " or " : " ") << places[i];

@@ -8,7 +8,9 @@ namespace platform {
 
 // Where a backend's own problems go (a missing or broken file, no sound card): standard error
 // unless told otherwise, each one once. Every backend words a bad file alike, so a window and a
-// headless run of the same assets say the same.
+// headless run of the same assets say the same. The process has one standard error, so the
+// reporters that write there share what was said: a headless run's file check, its screenshots
+// and its font measurer name a bad file once between them.
 class Reporter {
  public:
   using Sink = std::function<void(const std::string&)>;

@@ -7,12 +7,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "launcher/escape.hpp"
 #include "launcher/options.hpp"
 #include "launcher/script.hpp"
 #include "platform/headless/files.hpp"
+#include "platform/headless/headless.hpp"
+#include "platform/pictures.hpp"
 #include "platform/sdl/fonts.hpp"
+#include "platform/sdl/picture.hpp"
 
 namespace fuzz {
 
@@ -96,8 +100,11 @@ void commandLine(const std::uint8_t* data, std::size_t size) {
   check(!parsed.message.empty(), "a refused command line says why");
 }
 
+// As the game loads a sound: through the headless backend's audio, which reads the header for
+// the sound's length and names a bad file once, in one line.
 void wav(const std::uint8_t* data, std::size_t size) {
-  const platform::headless::WavInfo info = platform::headless::readWav(scratch(data, size));
+  const std::filesystem::path file = scratch(data, size);
+  const platform::headless::WavInfo info = platform::headless::readWav(file.string());
   if (info.lengthMs) {
     check(std::isfinite(*info.lengthMs) && *info.lengthMs >= 0, "a length is finite and not negative");
     // Every byte of sound was in the file, at no more than one byte per sample frame.
@@ -105,12 +112,33 @@ void wav(const std::uint8_t* data, std::size_t size) {
   } else {
     check(!info.problem.empty(), "a sound that cannot play says why");
   }
+  std::vector<std::string> said;
+  platform::Reporter reporter([&](const std::string& line) { said.push_back(line); });
+  platform::headless::AudioRecorder audio(file.parent_path().string(), reporter);
+  const std::optional<double> loaded = audio.load(1, file.filename().string(), false);
+  audio.load(2, file.filename().string(), false);
+  check(loaded == info.lengthMs, "the game is given the length the header check read");
+  check(said.size() == (info.problem.empty() ? 0U : 1U), "a bad sound is named once, a good one never");
+  for (const std::string& line : said)
+    check(oneLine(line) && line.rfind("cannot load sound " + file.string() + ": ", 0) == 0,
+          "a bad sound is one line naming its file");
 }
 
+// As the game loads a picture: the header check, from a file and from bytes alike, then the decode
+// of what it let through, which must be the picture the header declared and within the bound.
 void png(const std::uint8_t* data, std::size_t size) {
-  const std::string problem = platform::headless::pngProblem(scratch(data, size));
+  const std::string file = scratch(data, size);
+  const std::string problem = platform::pngProblem(file);
   check(problem.empty() || oneLine(problem), "a picture's problem is one line");
-  check(!problem.empty() || size >= 8 + 12 + 12, "a whole PNG holds a signature, IHDR and IEND");
+  check(!problem.empty() || size >= 8 + 25 + 12, "a whole PNG holds a signature, IHDR and IEND");
+  std::istringstream bytes(text(data, size));
+  check(platform::pngProblem(bytes, static_cast<std::streamoff>(size)) == problem, "bytes and file say the same");
+  if (!problem.empty()) return;
+  const std::optional<platform::DeclaredSize> declared = platform::pngDeclaredSize(data, size);
+  check(declared && platform::declaredSizeProblem(*declared).empty(), "a picture let through is within the bound");
+  if (const std::optional<platform::sdl::Picture> picture = platform::sdl::loadPng(file))
+    check(picture->width == declared->width && picture->height == declared->height,
+          "a picture decodes to the size its header declared");
 }
 
 void font(const std::uint8_t* data, std::size_t size) {

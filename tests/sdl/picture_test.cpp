@@ -6,6 +6,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+
+#include "declared_png.hpp"
 
 namespace {
 
@@ -64,6 +67,15 @@ TEST(ComparePictures, PngRoundTripKeepsEveryPixel) {
   EXPECT_EQ(back->pixels, p.pixels);
   std::filesystem::remove(path);
   EXPECT_FALSE(platform::sdl::loadPng(path.string()));
+}
+
+TEST(ComparePictures, APictureDeclaringMoreThanTheGameDrawsIsNotDecoded) {
+  auto path = std::filesystem::temp_directory_path() / ("quilbo-huge-" + std::to_string(::getpid()) + ".png");
+  std::ofstream(path, std::ios::binary) << testpng::declaring(60000, 60000);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(platform::sdl::loadPng(path.string()));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  std::filesystem::remove(path);
 }
 
 // The golden check itself: what it writes next to the reference and what it says.

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "canvas.hpp"
+#include "declared_png.hpp"
 #include "platform/sdl/measurer.hpp"
 
 namespace {
@@ -192,7 +193,8 @@ TEST(Renderer, ChoosesTheDoubleDensityTwinFromOneAndAHalfPixelsPerUnit) {
       {600, 1024, "images/pic.png", "images/pic.png", rgb(255, 0, 0)},
       {840, 1434, "images/pic.png", "images/pic.png", rgb(255, 0, 0)},  // 1.4
       {900, 1536, "images/pic.png", "images/pic@2x.png", rgb(0, 0, 255)},
-      {900, 1536, "images/only.png", "images/only.png", rgb(0, 255, 0)},  // no twin
+      {900, 1536, "images/only.png", "images/only.png", rgb(0, 255, 0)},  // no twin: said once
+      {600, 1024, "images/only.png", "images/only.png", rgb(0, 255, 0)},  // no twin needed: nothing said
   };
   for (const Case& c : cases) {
     Canvas canvas(c.width, c.height, dir.path());
@@ -204,7 +206,15 @@ TEST(Renderer, ChoosesTheDoubleDensityTwinFromOneAndAHalfPixelsPerUnit) {
     Picture p = canvas.draw(stage);
     auto at = canvas.drawing.mapping().toOutput(300, 512);
     EXPECT_EQ(p.at(static_cast<int>(at.x), static_cast<int>(at.y)), c.color) << c.width;
-    EXPECT_TRUE(canvas.reports.empty());
+    canvas.draw(stage);
+    const bool missingTwin = c.width >= 900 && c.file == "images/only.png";
+    if (missingTwin) {
+      ASSERT_EQ(canvas.reports.size(), 1U) << c.width;
+      EXPECT_EQ(canvas.reports[0], "cannot find the picture " + dir.path() + "/images/only@2x.png: drawing " +
+                                       dir.path() + "/images/only.png in its place");
+    } else {
+      EXPECT_TRUE(canvas.reports.empty()) << c.width << " " << c.file;
+    }
   }
 }
 
@@ -250,27 +260,49 @@ TEST(Renderer, ImagesScaledOnceLookAsSdlScalesThem) {
   EXPECT_TRUE(canvas.reports.empty());
 }
 
+// Each is a placeholder named once with what is wrong, and nothing but the report is said: a
+// picture cut short never reaches libpng, one declaring more pixels than the game draws is never
+// allocated.
 TEST(Renderer, MissingOrCorruptImageIsAPlaceholderReportedOnce) {
   AssetDir dir;
   {
     std::ofstream bad(dir.path() + "/images/bad.png");
     bad << "not a picture";
+    std::ofstream huge(dir.path() + "/images/huge.png", std::ios::binary);
+    huge << testpng::declaring(60000, 60000);
   }
+  dir.png("images/half.png", 64, 64, rgb(0, 255, 0));
+  std::filesystem::resize_file(dir.path() + "/images/half.png", 60);
+  struct Case {
+    const char* file;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"images/none.png", "no such file"},
+      {"images/bad.png", "not a PNG file"},
+      {"images/half.png", "the file is cut short"},
+      {"images/huge.png", "declares 60000 by 60000 pixels, more than the game draws"},
+  };
+  testing::internal::CaptureStderr();
   Canvas canvas(600, 1024, dir.path());
   Stage stage;
-  Image& missing = stage.add<Image>("images/none.png", 100, 100);
-  missing.x = 100;
-  missing.y = 100;
-  Image& bad = stage.add<Image>("images/bad.png", 100, 100);
-  bad.x = 300;
-  bad.y = 100;
+  double x = 100;
+  for (const Case& c : cases) {
+    Image& image = stage.add<Image>(c.file, 100, 100);
+    image.x = x;
+    image.y = 100;
+    x += 130;
+  }
   canvas.draw(stage);
   Picture p = canvas.draw(stage);
-  EXPECT_EQ(p.at(100, 100), of(platform::sdl::placeholderColor));
-  EXPECT_EQ(p.at(300, 100), of(platform::sdl::placeholderColor));
-  ASSERT_EQ(canvas.reports.size(), 2u);
-  EXPECT_NE(canvas.reports[0].find(dir.path() + "/images/none.png"), std::string::npos) << canvas.reports[0];
-  EXPECT_NE(canvas.reports[1].find(dir.path() + "/images/bad.png"), std::string::npos) << canvas.reports[1];
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  ASSERT_EQ(canvas.reports.size(), std::size(cases));
+  x = 100;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(canvas.reports[i], "cannot load image " + dir.path() + "/" + cases[i].file + ": " + cases[i].problem);
+    EXPECT_EQ(p.at(static_cast<int>(x), 100), of(platform::sdl::placeholderColor)) << cases[i].file;
+    x += 130;
+  }
 }
 
 TEST(Renderer, NegativeScaleMirrorsAnImage) {

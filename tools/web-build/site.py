@@ -118,6 +118,13 @@ def walk(top):
 
 table = {'images': {}, 'fonts': {}, 'sounds': {}}
 
+# The largest picture the page decodes: the game's own bound, read from where the game sets it.
+bound = read('src/platform/pictures.hpp').decode()
+side = re.search(r'maxPictureSide = (\d+);', bound)
+pixels = re.search(r'maxPicturePixels = (\d+)LL \* (\d+);', bound)
+assert side and pixels, 'src/platform/pictures.hpp does not set maxPictureSide and maxPicturePixels as site.py reads them'
+table['pictureBound'] = {'side': int(side.group(1)), 'pixels': int(pixels.group(1)) * int(pixels.group(2))}
+
 # The program: quilbo.js asks for quilbo.wasm, which the page's locateFile maps to its name.
 table['program'] = {
     'js': hashed('quilbo.js', read(os.path.join(build, 'quilbo.js'))),

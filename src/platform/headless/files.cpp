@@ -16,11 +16,6 @@ std::uint32_t le32(const unsigned char* p) {
 
 std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
-std::uint32_t be32(const unsigned char* p) {
-  return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
-         static_cast<std::uint32_t>(p[2]) << 8 | static_cast<std::uint32_t>(p[3]);
-}
-
 // Opens a regular file for reading and gives its size; a folder does not count.
 bool openFile(const std::string& path, std::ifstream& in, std::streamoff& size) {
   in.open(path, std::ios::binary);
@@ -76,31 +71,6 @@ WavInfo readWav(const std::string& path) {
     pos = body + size + (size & 1);  // chunks are padded to an even length
   }
   return {std::nullopt, haveFormat ? "the file is cut short" : "no sound in the file"};
-}
-
-std::string pngProblem(const std::string& path) {
-  static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  std::ifstream in;
-  std::streamoff fileSize = 0;
-  if (!openFile(path, in, fileSize)) return "no such file";
-  unsigned char head[8];
-  if (!in.read(reinterpret_cast<char*>(head), sizeof head) || std::memcmp(head, signature, sizeof head) != 0)
-    return "not a PNG file";
-  // Each chunk is its length, its type, its data and a checksum; the last is IEND.
-  std::streamoff pos = 8;
-  bool first = true;
-  while (pos + 12 <= fileSize) {
-    unsigned char header[8];
-    in.seekg(pos);
-    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) break;
-    if (first && std::memcmp(header + 4, "IHDR", 4) != 0) return "not a PNG file";
-    first = false;
-    const std::streamoff end = pos + 12 + static_cast<std::streamoff>(be32(header));
-    if (end > fileSize) break;
-    if (std::memcmp(header + 4, "IEND", 4) == 0) return "";
-    pos = end;
-  }
-  return "the file is cut short";
 }
 
 }  // namespace platform::headless

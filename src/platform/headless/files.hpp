@@ -13,7 +13,4 @@ struct WavInfo {
 };
 WavInfo readWav(const std::string& path);
 
-// What is wrong with a PNG file, empty when its chunks are whole from the signature to the end.
-std::string pngProblem(const std::string& path);
-
 }  // namespace platform::headless

@@ -5,6 +5,7 @@
 
 #include "platform/headless/files.hpp"
 #include "platform/loop.hpp"
+#include "platform/pictures.hpp"
 
 namespace platform::headless {
 

@@ -14,9 +14,12 @@
 #include <thread>
 #include <vector>
 
+#include "platform/pictures.hpp"
+
 namespace platform::sdl {
 
 std::optional<Picture> loadPng(const std::string& path) {
+  if (!pngProblem(path).empty()) return std::nullopt;
   SDL_Surface* loaded = IMG_Load(path.c_str());
   if (!loaded) return std::nullopt;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);

@@ -16,6 +16,7 @@
 
 #include "platform/damage.hpp"
 #include "platform/device.hpp"
+#include "platform/pictures.hpp"
 #include "platform/pixels.hpp"
 
 namespace platform::sdl {
@@ -222,6 +223,11 @@ struct Renderer::Impl {
     if (box.scale >= imageTwinFromPixelsPerUnit) {
       std::string twin = twinName(file);
       if (fileExists(twin)) return twin;
+      // A plain picture that is missing too is named when it fails to load; this is the one case
+      // where the picture is drawn all the same, only less sharp.
+      if (fileExists(file))
+        reporter.once("twin:" + assetDir + "/" + twin, "cannot find the picture " + assetDir + "/" + twin +
+                                                           ": drawing " + assetDir + "/" + file + " in its place");
     }
     return file;
   }
@@ -231,6 +237,13 @@ struct Renderer::Impl {
     if (it != images.end()) return it->second;
     Texture t;
     std::string path = assetDir + "/" + file;
+    // Checked as the headless runs check it, before anything is decoded: a picture declaring more
+    // pixels than the game draws is never allocated, and one cut short never reaches libpng,
+    // which would add a line of its own.
+    if (std::string problem = pngProblem(path); !problem.empty()) {
+      reporter.once("image:" + path, "cannot load image " + path + ": " + problem);
+      return images.emplace(file, t).first->second;
+    }
     if (SDL_Surface* surface = IMG_Load(path.c_str())) {
       t.texture = SDL_CreateTextureFromSurface(renderer, surface);
       t.width = surface->w;
