@@ -94,6 +94,7 @@ void commandLine(const std::uint8_t* data, std::size_t size) {
   if (parsed.options) return;
   check(parsed.exitCode == 0 || parsed.exitCode == 2, "the command line exits 0 or 2");
   check(!parsed.message.empty(), "a refused command line says why");
+  check(parsed.exitCode == 0 || oneLine(parsed.message), "a refused command line says why in one line");
 }
 
 void wav(const std::uint8_t* data, std::size_t size) {
@@ -156,7 +157,8 @@ void escape(const std::uint8_t* data, std::size_t size) {
   const std::string shown = launcher::printable(source);
   for (unsigned char c : shown) check(c >= 0x20 && c != 0x7f, "no control byte is echoed");
   check(validUtf8(shown), "what is echoed is UTF-8");
-  if (source.find('\\') == std::string::npos && validUtf8(source)) {
+  // The byte-order mark is shown escaped, as it shows as nothing.
+  if (source.find('\\') == std::string::npos && source.find("\xEF\xBB\xBF") == std::string::npos && validUtf8(source)) {
     bool plain = true;
     for (unsigned char c : source) plain = plain && c >= 0x20 && c != 0x7f;
     check(!plain || shown == source, "a plain text is echoed as it is");
