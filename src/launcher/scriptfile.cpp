@@ -70,8 +70,7 @@ ScriptText readScriptFile(const std::string& path) {
     // Still without waiting: a pipe with no writer reads as its end, one whose writer has not
     // written yet fails with EAGAIN. A writer started beside the game gets a moment to open it.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    bool woken = false;
-    for (;;) {
+    for (bool woken = false;;) {
       const Read first = readSome(file.fd, text);
       if (first == Read::more) break;
       if (first == Read::failed) {
@@ -80,11 +79,10 @@ ScriptText readScriptFile(const std::string& path) {
       }
       const auto left =
           std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now()).count();
-      pollfd ready{file.fd, POLLIN, 0};
       // Woken with nothing to read: a writer came and went, leaving nothing.
-      if (woken || left <= 0 || ::poll(&ready, 1, static_cast<int>(left)) == 0)
-        return fail("a pipe with no writer and nothing in it, not a script");
-      woken = (ready.revents & (POLLIN | POLLHUP)) != 0;
+      if (woken || left <= 0) return fail("a pipe with no writer and nothing in it, not a script");
+      pollfd ready{file.fd, POLLIN, 0};
+      woken = ::poll(&ready, 1, static_cast<int>(left)) > 0 && (ready.revents & (POLLIN | POLLHUP)) != 0;
     }
   }
   // From here on a read waits for what a pipe's writer still has to give.
