@@ -49,6 +49,14 @@ std::string scratch(const std::uint8_t* data, std::size_t size) {
 void script(const std::uint8_t* data, std::size_t size) {
   const std::string source = text(data, size);
   const launcher::ParseResult parsed = launcher::parseScript("fuzz.txt", source);
+  // A byte-order mark in front changes nothing (one only: a second one is text).
+  const std::string mark = "\xEF\xBB\xBF";
+  if (source.rfind(mark, 0) != 0) {
+    const launcher::ParseResult marked = launcher::parseScript("fuzz.txt", mark + source);
+    check(marked.error == parsed.error && marked.script.has_value() == parsed.script.has_value() &&
+              (!parsed.script || marked.script->steps.size() == parsed.script->steps.size()),
+          "a leading byte-order mark is read as nothing");
+  }
   if (!parsed.script) {
     check(parsed.error.rfind("fuzz.txt:", 0) == 0, "a fault names the file");
     check(oneLine(parsed.error), "a fault is one line");
