@@ -10,6 +10,7 @@
 #include "launcher/demo.hpp"
 #include "launcher/escape.hpp"
 #include "launcher/outputs.hpp"
+#include "launcher/scriptfile.hpp"
 #include "launcher/scriptrun.hpp"
 #include "launcher/window.hpp"
 #include "platform/sdl/measurer.hpp"
@@ -120,19 +121,12 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
   const std::string assets = assetDir(argc > 0 ? argv[0] : nullptr, &err);
   if (o.demo) return runDemo(o, assets, out, err);
   if (o.headless) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(o.script, ec)) {
-      err << printable(o.script) << ": is a folder, not a script\n";
+    const ScriptText text = readScriptFile(o.script);
+    if (!text.text) {
+      err << text.error << '\n';
       return 2;
     }
-    std::ifstream file(o.script, std::ios::binary);
-    std::stringstream text;
-    if (file) text << file.rdbuf();
-    if (!file || file.bad()) {
-      err << printable(o.script) << ": cannot read the script\n";
-      return 2;
-    }
-    ParseResult script = parseScript(o.script, text.str());
+    ParseResult script = parseScript(o.script, *text.text);
     if (!script.script) {
       err << script.error << '\n';
       return 2;

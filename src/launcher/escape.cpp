@@ -1,10 +1,14 @@
 #include "launcher/escape.hpp"
 
 #include <cstdio>
+#include <string>
 
 namespace launcher {
 
 namespace {
+
+// U+FEFF: it shows as nothing, so a message echoing it would hide what is wrong.
+constexpr const char* byteOrderMark = "\xEF\xBB\xBF";
 
 // The length of the well-formed UTF-8 sequence starting at i, or 0 when there is none.
 std::size_t utf8Length(const std::string& s, std::size_t i) {
@@ -45,7 +49,7 @@ std::string printable(const std::string& text) {
     } else if (b >= 0x20 && b < 0x7F) {
       out += text[i];
       ++i;
-    } else if (std::size_t n = b >= 0x80 ? utf8Length(text, i) : 0; n > 0) {
+    } else if (std::size_t n = b >= 0x80 ? utf8Length(text, i) : 0; n > 0 && text.compare(i, n, byteOrderMark) != 0) {
       out.append(text, i, n);
       i += n;
     } else {
@@ -56,6 +60,14 @@ std::string printable(const std::string& text) {
     }
   }
   return out;
+}
+
+std::string shortened(const std::string& value, std::size_t most) {
+  if (value.size() <= most) return value;
+  std::size_t cut = most;
+  // Back to the first byte of the character under the cut, so no character is split.
+  while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0U) == 0x80U) --cut;
+  return value.substr(0, cut) + "... (" + std::to_string(value.size()) + " bytes)";
 }
 
 }  // namespace launcher

@@ -1,6 +1,7 @@
 #include "launcher/options.hpp"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 
 #include "config.hpp"
 #include "launcher/escape.hpp"
@@ -81,6 +82,22 @@ const char* scriptHelp =
     "new one, never part of one; a trace takes its place as the run ends. Devices,\n"
     "FIFOs and standard output are written in place.\n";
 
+// CLI11's own messages echo what was given, in words of their own: each word is cut as a value is,
+// and so are the words past a line's worth (a thousand stray arguments are listed in full).
+std::string shortenedWords(const std::string& message) {
+  constexpr std::size_t most = 400;
+  std::string out;
+  std::size_t at = 0;
+  while (at < message.size() && out.size() < most) {
+    const std::size_t space = std::min(message.find(' ', at), message.size());
+    out += shortened(message.substr(at, space - at));
+    if (space < message.size()) out += ' ';
+    at = space + 1;
+  }
+  if (at < message.size()) out += "... (" + std::to_string(message.size()) + " bytes in all)";
+  return out;
+}
+
 }  // namespace
 
 Parsed parseCommandLine(int argc, const char* const* argv) {
@@ -145,7 +162,7 @@ Parsed parseCommandLine(int argc, const char* const* argv) {
     return result;
   } catch (const CLI::ParseError& e) {
     result.exitCode = 2;
-    result.message = "quilbo: " + printable(e.what());
+    result.message = "quilbo: " + printable(shortenedWords(e.what()));
     return result;
   }
   if (helpScripts) {
@@ -171,7 +188,7 @@ Parsed parseCommandLine(int argc, const char* const* argv) {
     if (option->count() > 0 && value->empty()) return fault(option->get_name() + ": needs a value, got an empty one");
   if (!seed.empty()) {
     o.seed = parseSeed(seed);
-    if (!o.seed) return fault("--seed: not a whole number from 0 to 4294967295: " + seed);
+    if (!o.seed) return fault("--seed: not a whole number from 0 to 4294967295: " + shortened(seed));
   }
   if (!apiLevel.empty()) o.apiLevel = apiLevel;
   if (o.headless && o.script.empty()) return fault("--headless needs --script FILE");

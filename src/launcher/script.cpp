@@ -1,6 +1,7 @@
 #include "launcher/script.hpp"
 
 #include <sstream>
+#include <string_view>
 
 #include "launcher/escape.hpp"
 
@@ -39,7 +40,7 @@ struct LineParser {
   std::optional<double> number(std::size_t i, const char* what, bool nonNegative) {
     auto v = parseNumber(w[i]);
     if (!v || (nonNegative && *v < 0)) {
-      error = w[0] + ": " + what + " is not a " + (nonNegative ? "non-negative " : "") + "number: " + w[i];
+      error = w[0] + ": " + what + " is not a " + (nonNegative ? "non-negative " : "") + "number: " + shortened(w[i]);
       return std::nullopt;
     }
     return v;
@@ -73,13 +74,13 @@ bool parseHeaderLine(const std::vector<std::string>& w, Header& h, std::string& 
   if (key == "seed") {
     if (h.seed) return error = "seed: given twice", false;
     h.seed = parseSeed(w[1]);
-    if (!h.seed) return error = "seed: not a whole number from 0 to 4294967295: " + w[1], false;
+    if (!h.seed) return error = "seed: not a whole number from 0 to 4294967295: " + shortened(w[1]), false;
     return true;
   }
   for (const auto& slot : slots) {
     if (key != slot.name) continue;
     if (*slot.field) return error = key + ": given twice", false;
-    if (!slot.valid(w[1])) return error = key + ": expected " + slot.expected + ": " + w[1], false;
+    if (!slot.valid(w[1])) return error = key + ": expected " + slot.expected + ": " + shortened(w[1]), false;
     *slot.field = w[1];
     return true;
   }
@@ -93,6 +94,11 @@ bool isHeaderKey(const std::string& w) {
 }
 
 }  // namespace
+
+std::string tooLongForAScript(const std::string& file) {
+  return printable(shortened(file, maxEchoedName)) + ": longer than " + std::to_string(maxScriptBytes >> 20) +
+         " MB, not a script";
+}
 
 bool isSafeOutputName(const std::string& name) {
   if (name.empty() || name.size() > 200 || name.front() == '/') return false;
@@ -112,13 +118,16 @@ bool isSafeOutputName(const std::string& name) {
 ParseResult parseScript(const std::string& file, const std::string& text) {
   Script script;
   script.file = file;
-  std::istringstream in(text);
+  // An editor's byte-order mark says only that the file is UTF-8, which a script is anyway.
+  const std::string_view bom = "\xEF\xBB\xBF";
+  const bool marked = std::string_view(text).substr(0, bom.size()) == bom;
+  std::istringstream in(marked ? text.substr(bom.size()) : text);
   std::string raw;
   int lineNo = 0;
   bool inHeader = true;
   auto fail = [&](const std::string& what) {
     ParseResult r;
-    r.error = printable(file) + ":" + std::to_string(lineNo) + ": " + printable(what);
+    r.error = printable(shortened(file, maxEchoedName)) + ":" + std::to_string(lineNo) + ": " + printable(what);
     return r;
   };
   while (std::getline(in, raw)) {
@@ -140,7 +149,7 @@ ParseResult parseScript(const std::string& file, const std::string& text) {
       if (p.arity(1, 1))
         if (auto ms = p.number(1, "MS", true)) {
           if (*ms > maxWaitMs)
-            p.error = "wait: MS must be at most 3600000: " + w[1];
+            p.error = "wait: MS must be at most 3600000: " + shortened(w[1]);
           else
             command = Wait{*ms};
         }
@@ -148,9 +157,9 @@ ParseResult parseScript(const std::string& file, const std::string& text) {
       if (p.arity(1, 1)) {
         auto n = parseSeed(w[1]);
         if (!n)
-          p.error = "frames: N is not a whole number: " + w[1];
+          p.error = "frames: N is not a whole number: " + shortened(w[1]);
         else if (*n > maxFrames)
-          p.error = "frames: N must be at most 108000: " + w[1];
+          p.error = "frames: N must be at most 108000: " + shortened(w[1]);
         else
           command = Frames{static_cast<int>(*n)};
       }
@@ -164,14 +173,15 @@ ParseResult parseScript(const std::string& file, const std::string& text) {
       if (p.arity(3, 4)) {
         auto phase = touchPhase(w[1]);
         if (!phase) {
-          p.error = "touch: PHASE must be began, moved, ended or cancelled: " + w[1];
+          p.error = "touch: PHASE must be began, moved, ended or cancelled: " + shortened(w[1]);
         } else {
           auto x = p.number(2, "X", false);
           auto y = x ? p.number(3, "Y", false) : std::nullopt;
           std::optional<unsigned> id = 1U;
           if (x && y && w.size() == 5) {
             id = parseSeed(w[4]);
-            if (!id || *id < 1 || *id > 1000) p.error = "touch: ID is not a whole number from 1 to 1000: " + w[4];
+            if (!id || *id < 1 || *id > 1000)
+              p.error = "touch: ID is not a whole number from 1 to 1000: " + shortened(w[4]);
           }
           if (x && y && p.error.empty()) command = Touch{*phase, *x, *y, static_cast<int>(*id)};
         }
@@ -182,14 +192,14 @@ ParseResult parseScript(const std::string& file, const std::string& text) {
         // A name of several words, as SDL's own ("Left Shift") once were.
         std::string name = w[1];
         for (std::size_t i = 2; i + 1 < w.size(); ++i) name += " " + w[i];
-        p.error = badName + name;
+        p.error = badName + shortened(name);
       } else if (p.arity(2, 2)) {
         if (!platform::isKeyName(w[1]))
-          p.error = badName + w[1];
+          p.error = badName + shortened(w[1]);
         else if (w[2] == "down" || w[2] == "up")
           command = Key{w[1], w[2] == "down" ? platform::KeyPhase::down : platform::KeyPhase::up};
         else
-          p.error = "key: PHASE must be down or up: " + w[2];
+          p.error = "key: PHASE must be down or up: " + shortened(w[2]);
       }
     } else if (cmd == "alert") {
       if (w.size() < 2) {
@@ -207,15 +217,15 @@ ParseResult parseScript(const std::string& file, const std::string& text) {
     } else if (cmd == "screenshot" || cmd == "dump") {
       if (p.arity(1, 1)) {
         if (!isSafeOutputName(w[1]))
-          p.error =
-              cmd + ": NAME must be a relative path of letters, digits, '-', '_', '.' and '/' without '..': " + w[1];
+          p.error = cmd + ": NAME must be a relative path of letters, digits, '-', '_', '.' and '/' without '..': " +
+                    shortened(w[1]);
         else if (cmd == "screenshot")
           command = Screenshot{w[1]};
         else
           command = Dump{w[1]};
       }
     } else {
-      p.error = "unknown command: " + cmd;
+      p.error = "unknown command: " + shortened(cmd);
     }
     if (!command) return fail(p.error);
     script.steps.push_back({lineNo, *command});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <variant>
@@ -14,6 +15,13 @@ namespace launcher {
 // The most a script may ask for, so that every script ends: an hour of game time at once.
 inline constexpr double maxWaitMs = 3600000;
 inline constexpr unsigned maxFrames = 108000;  // an hour at 30 frames a second
+
+// The longest script read. A game's script is a few KB and a recording of an hour far under a few
+// MB, so anything longer is no script of ours, and a device such as /dev/zero is refused rather than
+// read without end.
+inline constexpr std::size_t maxScriptBytes = std::size_t{8} << 20;
+// The line that refuses a longer one: "FILE: longer than 8 MB, not a script".
+std::string tooLongForAScript(const std::string& file);
 
 // A script's header sets what the options set; an option on the command line wins.
 using Header = Layer;

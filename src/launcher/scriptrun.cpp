@@ -54,7 +54,7 @@ std::unique_ptr<ScriptRun> ScriptRun::start(Script script, const Layer& commandL
   const Resolved resolved = resolveSettings(script.header, commandLine);
   if (!resolved.settings) {
     exitCode = 2;
-    error = printable(script.file) + ": " + printable(resolved.error);
+    error = printable(shortened(script.file, maxEchoedName)) + ": " + printable(resolved.error);
     return nullptr;
   }
   exitCode = 0;
@@ -119,7 +119,8 @@ bool ScriptRun::advance(int frameBudget) {
       if (hooks_.trace) hooks_.trace->flush();
       over_ = true;
       exitCode_ = 3;
-      error_ = printable(script_.file) + ':' + std::to_string(step.line) + ": " + printable(why);
+      error_ =
+          printable(shortened(script_.file, maxEchoedName)) + ':' + std::to_string(step.line) + ": " + printable(why);
       return false;
     }
   }
@@ -161,11 +162,11 @@ struct Perform {
   bool operator()(const AlertPress& c) const {
     auto& system = runner.app().system();
     if (!system.alertShown()) {
-      why = "alert " + c.label + ": no alert is shown";
+      why = "alert " + shortened(c.label) + ": no alert is shown";
       return false;
     }
     if (!system.pressAlertButton(c.label)) {
-      why = "alert " + c.label + ": the alert has no button " + c.label;
+      why = "alert " + shortened(c.label) + ": the alert has no button " + shortened(c.label);
       return false;
     }
     return true;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "launcher/escape.hpp"
+
 namespace launcher {
 
 const std::vector<DeviceSpec>& deviceTable() {
@@ -132,7 +134,7 @@ Resolved resolveSettings(const Layer& header, const Layer& commandLine) {
   };
   if (auto name = pick(commandLine.device, header.device)) {
     const DeviceSpec* d = findDevice(*name);
-    if (!d) return fail("--device: no device named " + *name + " (see --help-scripts)");
+    if (!d) return fail("--device: no device named " + shortened(*name) + " (see --help-scripts)");
     s.profile.platform = d->platform;
     s.profile.apiLevel = d->apiLevel;
     s.profile.screenWidth = d->screenWidth;
@@ -143,33 +145,33 @@ Resolved resolveSettings(const Layer& header, const Layer& commandLine) {
   }
   if (auto v = pick(commandLine.visible, header.visible)) {
     auto size = parseSize(*v);
-    if (!size) return fail("--visible: expected WxH, for example 600x1024: " + *v);
+    if (!size) return fail("--visible: expected WxH, for example 600x1024: " + shortened(*v));
     s.profile.screenWidth = size->width;
     s.profile.screenHeight = size->height;
   }
   if (auto v = pick(commandLine.insets, header.insets)) {
     auto insets = parseInsets(*v);
-    if (!insets) return fail("--insets: expected T,L,B,R, for example 44,0,34,0: " + *v);
+    if (!insets) return fail("--insets: expected T,L,B,R, for example 44,0,34,0: " + shortened(*v));
     s.profile.insets = *insets;
   }
   if (auto v = pick(commandLine.platform, header.platform)) {
     auto p = parsePlatform(*v);
-    if (!p) return fail("--platform: expected android, ios or desktop: " + *v);
+    if (!p) return fail("--platform: expected android, ios or desktop: " + shortened(*v));
     s.profile.platform = *p;
   }
   if (auto v = pick(commandLine.apiLevel, header.apiLevel)) {
     auto level = parseApiLevel(*v);
-    if (!level) return fail("--api-level: expected a whole number or none: " + *v);
+    if (!level) return fail("--api-level: expected a whole number or none: " + shortened(*v));
     s.profile.apiLevel = *level;
   }
   if (auto v = pick(commandLine.ads, header.ads)) {
     auto mode = parseAdsMode(*v);
-    if (!mode) return fail("--ads: expected auto, manual, fail-load, fail-show, silent or off: " + *v);
+    if (!mode) return fail("--ads: expected auto, manual, fail-load, fail-show, silent or off: " + shortened(*v));
     s.adsMode = *mode;
   }
   if (auto v = pick(commandLine.adDelay, header.adDelay)) {
     auto ms = parseDelay(*v);
-    if (!ms) return fail("--ad-delay: expected a number of ms from 0 to 3600000: " + *v);
+    if (!ms) return fail("--ad-delay: expected a number of ms from 0 to 3600000: " + shortened(*v));
     s.adDelay = *ms;
   }
   s.seed = commandLine.seed ? commandLine.seed : header.seed;

@@ -118,11 +118,18 @@ int startScript(const std::string& file, std::optional<unsigned> seed) {
   char* text = quilboScriptText();
   if (!text) {
     quilboStarted();
-    quilboFinish(2, (launcher::printable(file) + ": cannot read the script").c_str());
+    quilboFinish(
+        2,
+        (launcher::printable(launcher::shortened(file, launcher::maxEchoedName)) + ": cannot read the script").c_str());
     return 0;
   }
   const std::string script = text;
   std::free(text);
+  if (script.size() > launcher::maxScriptBytes) {
+    quilboStarted();
+    quilboFinish(2, launcher::tooLongForAScript(file).c_str());
+    return 0;
+  }
   scripted = new Run();
   Run& r = *scripted;
   launcher::ScriptHooks hooks;

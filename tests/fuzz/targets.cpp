@@ -9,14 +9,19 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
+#include "launcher/dump.hpp"
 #include "launcher/escape.hpp"
 #include "launcher/options.hpp"
 #include "launcher/script.hpp"
+#include "launcher/scriptrun.hpp"
 #include "platform/headless/files.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/pictures.hpp"
 #include "platform/sdl/fonts.hpp"
 #include "platform/sdl/picture.hpp"
+#include "storm/storm.hpp"
 
 namespace fuzz {
 
@@ -47,6 +52,14 @@ std::string scratch(const std::uint8_t* data, std::size_t size) {
 void script(const std::uint8_t* data, std::size_t size) {
   const std::string source = text(data, size);
   const launcher::ParseResult parsed = launcher::parseScript("fuzz.txt", source);
+  // A byte-order mark in front changes nothing (one only: a second one is text).
+  const std::string mark = "\xEF\xBB\xBF";
+  if (source.rfind(mark, 0) != 0) {
+    const launcher::ParseResult marked = launcher::parseScript("fuzz.txt", mark + source);
+    check(marked.error == parsed.error && marked.script.has_value() == parsed.script.has_value() &&
+              (!parsed.script || marked.script->steps.size() == parsed.script->steps.size()),
+          "a leading byte-order mark is read as nothing");
+  }
   if (!parsed.script) {
     check(parsed.error.rfind("fuzz.txt:", 0) == 0, "a fault names the file");
     check(oneLine(parsed.error), "a fault is one line");
@@ -98,6 +111,7 @@ void commandLine(const std::uint8_t* data, std::size_t size) {
   if (parsed.options) return;
   check(parsed.exitCode == 0 || parsed.exitCode == 2, "the command line exits 0 or 2");
   check(!parsed.message.empty(), "a refused command line says why");
+  check(parsed.exitCode == 0 || oneLine(parsed.message), "a refused command line says why in one line");
 }
 
 // As the game loads a sound: through the headless backend's audio, which reads the header for
@@ -184,19 +198,98 @@ void escape(const std::uint8_t* data, std::size_t size) {
   const std::string shown = launcher::printable(source);
   for (unsigned char c : shown) check(c >= 0x20 && c != 0x7f, "no control byte is echoed");
   check(validUtf8(shown), "what is echoed is UTF-8");
-  if (source.find('\\') == std::string::npos && validUtf8(source)) {
+  // The byte-order mark is shown escaped, as it shows as nothing.
+  if (source.find('\\') == std::string::npos && source.find("\xEF\xBB\xBF") == std::string::npos && validUtf8(source)) {
     bool plain = true;
     for (unsigned char c : source) plain = plain && c >= 0x20 && c != 0x7f;
     check(!plain || shown == source, "a plain text is echoed as it is");
   }
 }
 
+// A script played on the real game, through the run that also replays recordings, for a bounded
+// number of frames, with the storm's rules heard after every frame.
+namespace played {
+
+// 100 s of game time: enough to finish a board, and an input stays well under a second
+// whatever it waits for.
+constexpr int frameBudget = 3000;
+
+// The trace is JSON Lines in the order of the frames.
+void checkTrace(const std::string& trace) {
+  std::istringstream lines(trace);
+  long long lastFrame = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const nlohmann::json record = nlohmann::json::parse(line, nullptr, false);
+    check(record.is_object(), "each trace line is a JSON object");
+    check(record.contains("frame") && record["frame"].is_number_integer(), "each record names its frame");
+    check(record.contains("kind") && record["kind"].is_string(), "each record names its kind");
+    const long long frame = record["frame"].get<long long>();
+    check(frame >= lastFrame, "records come in the order of their frames");
+    lastFrame = frame;
+  }
+  check(trace.empty() || trace.back() == '\n', "the trace ends with a whole line");
+}
+
+void scriptRun(const std::uint8_t* data, std::size_t size) {
+  std::ostringstream trace;
+  launcher::ScriptHooks hooks;
+  hooks.trace = &trace;
+  // As the output folder does, without writing: a name the parser let through stays in the folder,
+  // and a dump is the JSON it would write.
+  hooks.screenshot = [](platform::App&, const std::string& name, std::string&) {
+    check(launcher::isSafeOutputName(name), "a screenshot name stays in the output folder");
+    return true;
+  };
+  hooks.dump = [](platform::App& app, const std::string& name, std::string&) {
+    check(launcher::isSafeOutputName(name), "a dump name stays in the output folder");
+    check(nlohmann::json::accept(launcher::dumpText(app)), "a dump is JSON");
+    return true;
+  };
+  int code = -1;
+  std::string error;
+  auto run = launcher::ScriptRun::start("fuzz.txt", text(data, size), std::nullopt, QUILBO_ASSET_DIR, std::move(hooks),
+                                        code, error);
+  if (!run) {
+    check(code == 2, "a script refused before it runs exits 2");
+    check(error.rfind("fuzz.txt:", 0) == 0 && oneLine(error), "a refused script says where in one line");
+    return;
+  }
+  run->app().console().setQuiet(true);
+  storm::FrameRules rules(run->app());
+  int frames = 0;
+  for (bool going = true; going && frames < frameBudget;) {
+    const int frame = run->app().frameNumber();
+    going = run->advance(1);
+    if (run->app().frameNumber() == frame) continue;
+    ++frames;
+    rules.afterFrame();
+    if (!rules.broken().empty()) {
+      std::fprintf(stderr, "fuzz: broken: %s\n", rules.broken().c_str());
+      std::abort();
+    }
+  }
+  if (run->over()) {
+    check(run->exitCode() == 0 || run->exitCode() == 3, "a script that ran exits 0 or 3");
+    check((run->exitCode() == 0) == run->error().empty(), "a run says why exactly when it fails");
+    check(run->error().empty() || (run->error().rfind("fuzz.txt:", 0) == 0 && oneLine(run->error())),
+          "a failed command says where in one line");
+  }
+  checkTrace(trace.str());
+}
+
+}  // namespace played
+
 }  // namespace
 
 const std::vector<Target>& targets() {
   static const std::vector<Target> all = {
-      {"script", script, 4096}, {"command-line", commandLine, 512}, {"wav", wav, 4096}, {"png", png, 16384},
-      {"font", font, 4096},     {"escape", escape, 1024},
+      {"script", script, 4096},
+      {"command-line", commandLine, 512},
+      {"wav", wav, 4096},
+      {"png", png, 16384},
+      {"font", font, 4096},
+      {"escape", escape, 1024},
+      {"script-run", played::scriptRun, 2048},
   };
   return all;
 }

@@ -172,6 +172,37 @@ TEST(CommandLine, ValuesEchoedInFaultsAreEscaped) {
   EXPECT_EQ(delay.message, "quilbo: --ad-delay: expected a number of ms from 0 to 3600000: 1e300");
 }
 
+// A value of 100 KB, or thousands of stray words, still make one line one can read.
+TEST(CommandLine, LongValuesAreCutInFaults) {
+  const std::string huge(100000, 'x');
+  const std::string shown = std::string(60, 'x') + "... (100000 bytes)";
+  const std::string stray = "--stray" + huge;
+  std::vector<std::string> many(3000, "stray");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;  // empty: only one line and short
+  };
+  for (const Case& c : {
+           Case{{"--device", huge}, "quilbo: --device: no device named " + shown + " (see --help-scripts)"},
+           Case{{"--seed", huge}, "quilbo: --seed: not a whole number from 0 to 4294967295: " + shown},
+           Case{{"--visible", huge}, "quilbo: --visible: expected WxH, for example 600x1024: " + shown},
+           Case{{"--ads", huge}, "quilbo: --ads: expected auto, manual, fail-load, fail-show, silent or off: " + shown},
+           Case{{huge}, "quilbo: The following argument was not expected: " + shown},
+           Case{{stray}, ""},
+           Case{many, ""},
+       }) {
+    std::vector<const char*> args;
+    for (const auto& a : c.args) args.push_back(a.c_str());
+    auto r = parse(args);
+    EXPECT_EQ(r.exitCode, 2);
+    if (!c.message.empty()) {
+      EXPECT_EQ(r.message, c.message);
+    }
+    EXPECT_EQ(r.message.find('\n'), std::string::npos);
+    EXPECT_LT(r.message.size(), 600U) << r.message.substr(0, 600);
+  }
+}
+
 TEST(CommandLine, ReadsTheRunOptions) {
   auto r = parse({"--headless", "--script", "a.txt", "--seed", "42", "--trace", "t.jsonl", "--out", "o"});
   ASSERT_TRUE(r.options) << r.message;

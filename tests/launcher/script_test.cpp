@@ -101,7 +101,45 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"key back \xff\xfe\n", "play.txt:1: key: PHASE must be down or up: \\xff\\xfe"},
         Bad{"touch caf\xc3\xa9 1 2\n",
             "play.txt:1: touch: PHASE must be began, moved, ended or cancelled: caf\xc3\xa9"},
-        Bad{"ads maybe\n", "play.txt:1: ads: expected auto, manual, fail-load, fail-show, silent or off: maybe"}));
+        Bad{"ads maybe\n", "play.txt:1: ads: expected auto, manual, fail-load, fail-show, silent or off: maybe"},
+        // A byte-order mark opens a file as nothing at all; anywhere else it is shown, not hidden.
+        Bad{"\xEF\xBB\xBFjump 3\n", "play.txt:1: unknown command: jump"},
+        Bad{"wait 1\n\xEF\xBB\xBFwait 2\n", "play.txt:2: unknown command: \\xef\\xbb\\xbfwait"},
+        Bad{"wait\xEF\xBB\xBF 2\n", "play.txt:1: unknown command: wait\\xef\\xbb\\xbf"}));
+
+TEST(ScriptParse, AByteOrderMarkAtTheStartIsSkipped) {
+  const std::string text = "seed 3\nwait 100\ntap 300 392\n";
+  auto plain = parseScript("s", text);
+  auto marked = parseScript("s", "\xEF\xBB\xBF" + text);
+  ASSERT_TRUE(marked.script) << marked.error;
+  EXPECT_EQ(marked.script->header.seed, 3U);
+  ASSERT_EQ(marked.script->steps.size(), plain.script->steps.size());
+  EXPECT_EQ(marked.script->steps[0].line, 2);
+}
+
+// A value of a megabyte is echoed as its start and its length, so the fault is a line one can read.
+TEST(ScriptParse, LongValuesAreCutInFaults) {
+  const std::string huge(1 << 20, 'x'), upper(1 << 20, 'X');
+  const std::string shown = std::string(60, 'x') + "... (1048576 bytes)";
+  struct Case {
+    std::string text;
+    std::string error;
+  };
+  for (const Case& c : {
+           Case{huge + "\n", "unknown command: " + shown},
+           Case{"wait " + huge + "\n", "wait: MS is not a non-negative number: " + shown},
+           Case{"key " + upper + " down\n",
+                "key: NAME must be lowercase letters and digits, such as back, enter or a: " + std::string(60, 'X') +
+                    "... (1048576 bytes)"},
+           Case{"device " + huge + "\n", "device: expected a device name: " + shown},
+           Case{"screenshot " + huge + "\n",
+                "screenshot: NAME must be a relative path of letters, digits, '-', '_', '.' and '/' without '..': " +
+                    shown},
+       }) {
+    auto r = parseScript("play.txt", c.text);
+    EXPECT_EQ(r.error, "play.txt:1: " + c.error);
+  }
+}
 
 TEST(ScriptParse, AcceptsTheLargestCountAndTime) {
   auto r = parseScript("s", "ad-delay 3600000\nwait 3600000\nframes 108000\n");

@@ -106,15 +106,18 @@ TEST_F(ScriptedRun, TheSameScriptAndSeedGiveTheSameTraceByteForByte) {
 
 TEST_F(ScriptedRun, CommandsThatCannotBeCarriedOutExitThree) {
   struct Case {
-    const char* script;
-    const char* error;
+    std::string script;
+    std::string error;
   };
   for (const Case& c :
        {Case{"wait 100\nalert NO\n", ":2: alert NO: no alert is shown\n"},
         Case{"key back down\nframes 1\nalert MAYBE\n", ":3: alert MAYBE: the alert has no button MAYBE\n"},
-        Case{"wait 100\nalert N\x07O\n", ":2: alert N\\x07O: no alert is shown\n"}}) {
+        Case{"wait 100\nalert N\x07O\n", ":2: alert N\\x07O: no alert is shown\n"},
+        // A long label is echoed cut.
+        Case{"wait 100\nalert " + std::string(100000, 'y') + "\n",
+             ":2: alert " + std::string(60, 'y') + "... (100000 bytes): no alert is shown\n"}}) {
     auto r = runText(c.script);
-    EXPECT_EQ(r.code, 3) << c.script;
+    EXPECT_EQ(r.code, 3) << c.script.substr(0, 80);
     EXPECT_NE(r.err.find(std::string("script.txt") + c.error), std::string::npos) << r.err;
   }
 }

@@ -457,6 +457,15 @@ std::string what(const std::string& broken) {
 
 }  // namespace
 
+struct FrameRules::Rules : storm::Rules {
+  using storm::Rules::Rules;
+};
+
+FrameRules::FrameRules(platform::App& app) : rules_(std::make_unique<Rules>(app)) {}
+FrameRules::~FrameRules() = default;
+void FrameRules::afterFrame() { rules_->afterFrame(); }
+const std::string& FrameRules::broken() const { return rules_->broken; }
+
 Outcome run(const Plan& plan, const std::string& assetDir) {
   Generator gen(plan.seed);
   static const std::vector<std::string> modes = {"auto", "manual", "fail-load", "fail-show", "silent", "off"};

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace platform {
+class App;
+}
 
 namespace storm {
 
@@ -37,6 +42,23 @@ Outcome run(const Plan& plan, const std::string& assetDir);
 // Runs a script as the headless driver would, with the same checks; a step that cannot be carried
 // out (an alert answer with no alert) counts as not breaking anything.
 Outcome replay(const std::string& script, const std::string& assetDir);
+
+// The rules a storm checks after every frame, for a run driven some other way (a fuzzed script):
+// call afterFrame() after each frame the app runs.
+class FrameRules {
+ public:
+  explicit FrameRules(platform::App& app);
+  ~FrameRules();
+  FrameRules(const FrameRules&) = delete;
+  FrameRules& operator=(const FrameRules&) = delete;
+  void afterFrame();
+  // The first rule broken, "frame N: what"; empty when none.
+  const std::string& broken() const;
+
+ private:
+  struct Rules;
+  std::unique_ptr<Rules> rules_;
+};
 
 // The shortest script found, dropping steps while the same rule still breaks.
 std::string shrink(const std::string& script, const std::string& assetDir);
