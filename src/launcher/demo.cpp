@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "launcher/atomicfile.hpp"
+#include "launcher/escape.hpp"
 #include "launcher/session.hpp"
 #include "launcher/trace.hpp"
 
@@ -39,7 +40,7 @@ int runDemo(const Options& options, const std::string& assets, std::ostream& out
   std::filesystem::create_directories(dir, ec);
   // An output that cannot be written ends the demo with 3, as it ends a script's run.
   if (ec) {
-    err << "quilbo: cannot make the demo folder " << dir << ": " << ec.message() << '\n';
+    err << "quilbo: cannot make the demo folder " << echoedName(dir) << ": " << ec.message() << '\n';
     return 3;
   }
   RunSettings settings;
@@ -47,7 +48,7 @@ int runDemo(const Options& options, const std::string& assets, std::ostream& out
   const std::string tracePath = (std::filesystem::path(dir) / "trace.jsonl").string();
   Session session(settings, assets, dir, tracePath);
   if (!session.error().empty()) {
-    err << "quilbo: " << session.error() << '\n';
+    err << "quilbo: " << printable(session.error()) << '\n';
     return 3;
   }
   out << "quilbo: playing the demo headless; its pictures and trace go to " << dir << "/" << std::endl;
@@ -56,7 +57,7 @@ int runDemo(const Options& options, const std::string& assets, std::ostream& out
   // The demo stops at a picture that cannot be written, as a script's run does.
   auto shot = [&](const std::string& name) {
     if (session.screenshot(name, why)) return true;
-    err << "quilbo: " << why << '\n';
+    err << "quilbo: " << printable(why) << '\n';
     return false;
   };
 
@@ -94,7 +95,7 @@ int runDemo(const Options& options, const std::string& assets, std::ostream& out
   session.wait(1200);
   if (!shot("7-title-again.png")) return 3;
   if (!session.finishTrace()) {
-    err << "quilbo: cannot write the trace " << tracePath << writeFault(session.traceError()) << '\n';
+    err << "quilbo: cannot write the trace " << echoedName(tracePath) << writeFault(session.traceError()) << '\n';
     return 3;
   }
   out << "quilbo: the demo is over; see " << dir << "/*.png and " << dir << "/trace.jsonl" << std::endl;

@@ -91,13 +91,15 @@ int runScript(const Options& options, const Script& script, const std::string& a
   // The script is read already; a trace written over it would lose it for a run that reports success.
   std::error_code same;
   if (!options.trace.empty() && std::filesystem::equivalent(options.trace, options.script, same)) {
-    err << "quilbo: " << printable("--trace names the script itself: " + options.trace) << '\n';
+    err << "quilbo: "
+        << "--trace names the script itself: " << echoedName(options.trace) << '\n';
     return 2;
   }
   // Opened once the settings hold, so a refused run leaves no file; nothing is written before
   // the first frames.
   if (!options.trace.empty() && !traceFile.open(options.trace)) {
-    err << "quilbo: " << printable("cannot write the trace " + options.trace) << writeFault(traceFile.error()) << '\n';
+    err << "quilbo: "
+        << "cannot write the trace " << echoedName(options.trace) << writeFault(traceFile.error()) << '\n';
     return 2;
   }
   while (run->advance(std::numeric_limits<int>::max())) {
@@ -105,7 +107,8 @@ int runScript(const Options& options, const Script& script, const std::string& a
   if (!run->error().empty()) err << run->error() << '\n';
   // A trace written whole goes in place, even of a run that stopped at a command: it shows how.
   if (traceFile.isOpen() && traceFile.stream() && !traceFile.commit()) {
-    err << "quilbo: " << printable("cannot write the trace " + options.trace) << writeFault(traceFile.error()) << '\n';
+    err << "quilbo: "
+        << "cannot write the trace " << echoedName(options.trace) << writeFault(traceFile.error()) << '\n';
     return 3;
   }
   return run->exitCode();

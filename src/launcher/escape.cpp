@@ -70,4 +70,6 @@ std::string shortened(const std::string& value, std::size_t most) {
   return value.substr(0, cut) + "... (" + std::to_string(value.size()) + " bytes)";
 }
 
+std::string echoedName(const std::string& path) { return printable(shortened(path, maxEchoedName)); }
+
 }  // namespace launcher

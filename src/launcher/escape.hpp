@@ -19,4 +19,7 @@ inline constexpr std::size_t maxEchoedName = 240;
 // Escaping stays printable's, over the whole message.
 std::string shortened(const std::string& value, std::size_t most = maxEchoed);
 
+// A file's name as a line echoes it, on its own: cut, then made printable.
+std::string echoedName(const std::string& path);
+
 }  // namespace launcher

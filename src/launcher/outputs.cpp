@@ -6,6 +6,7 @@
 #include "config.hpp"
 #include "launcher/atomicfile.hpp"
 #include "launcher/dump.hpp"
+#include "launcher/escape.hpp"
 #include "launcher/trace.hpp"
 
 namespace launcher {
@@ -31,18 +32,19 @@ bool OutputFolder::prepare(const std::string& name, std::string& path, std::stri
   fs::create_directories(dir_, ec);
   const fs::path folder = ec ? fs::path() : fs::canonical(dir_, ec);
   if (ec) {
-    why = "cannot make the folder " + dir_ + ": " + ec.message();
+    why = "cannot make the folder " + shortened(dir_, maxEchoedName) + ": " + ec.message();
     return false;
   }
   const auto outside = [&] {
-    why = name + ": the path leads outside the output folder " + folder.string();
+    why = shortened(name, maxEchoedName) + ": the path leads outside the output folder " +
+          shortened(folder.string(), maxEchoedName);
     return false;
   };
   // Checked before making any folder, so a link cannot get one made elsewhere either.
   if (fs::path parent = landing(p.parent_path(), ec); ec || !inside(folder, parent / p.filename())) return outside();
   fs::create_directories(p.parent_path(), ec);
   if (ec) {
-    why = "cannot make the folder " + p.parent_path().string() + ": " + ec.message();
+    why = "cannot make the folder " + shortened(p.parent_path().string(), maxEchoedName) + ": " + ec.message();
     return false;
   }
   const fs::path real = landing(p, ec);
@@ -60,7 +62,7 @@ bool OutputFolder::screenshot(platform::App& app, const std::string& name, std::
     shots_ = std::make_unique<platform::sdl::Screenshotter>(assets_, quilbo::config::displayProfile().letterbox);
   const std::string png = platform::sdl::encodePng(shots_->render(app.stage(), app.device().visible()));
   if (png.empty()) {
-    why = "cannot make the screenshot " + path;
+    why = "cannot make the screenshot " + shortened(path, maxEchoedName);
     return false;
   }
   return write(path, png, "screenshot", why);
@@ -78,7 +80,7 @@ bool OutputFolder::write(const std::string& path, const std::string& bytes, cons
     file.stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (file.commit()) return true;
   }
-  why = std::string("cannot write the ") + what + " " + path + writeFault(file.error());
+  why = std::string("cannot write the ") + what + " " + shortened(path, maxEchoedName) + writeFault(file.error());
   return false;
 }
 

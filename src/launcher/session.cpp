@@ -1,5 +1,6 @@
 #include "launcher/session.hpp"
 
+#include "launcher/escape.hpp"
 #include "launcher/scriptrun.hpp"
 #include "main.hpp"
 
@@ -12,7 +13,7 @@ Session::Session(const RunSettings& settings, const std::string& assets, std::st
       out_(std::move(outDir), assets) {
   if (!tracePath.empty()) {
     if (!traceFile_.open(tracePath)) {
-      error_ = "cannot write the trace " + tracePath + writeFault(traceFile_.error());
+      error_ = "cannot write the trace " + shortened(tracePath, maxEchoedName) + writeFault(traceFile_.error());
       return;
     }
     trace_ = std::make_unique<Trace>(traceFile_.stream());

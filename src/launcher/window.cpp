@@ -10,6 +10,7 @@
 #include "config.hpp"
 #include "launcher/atomicfile.hpp"
 #include "launcher/demo.hpp"
+#include "launcher/escape.hpp"
 #include "launcher/recorder.hpp"
 #include "launcher/scriptrun.hpp"
 #include "launcher/trace.hpp"
@@ -33,7 +34,7 @@ int runInWindow(const Options& o, const std::string& assets, std::ostream& err) 
   std::unique_ptr<Trace> trace;
   if (!o.trace.empty()) {
     if (const int why = OutputFile::probe(o.trace)) {
-      err << "quilbo: cannot write the trace " << o.trace << writeFault(why) << '\n';
+      err << "quilbo: cannot write the trace " << echoedName(o.trace) << writeFault(why) << '\n';
       return 2;
     }
     trace = std::make_unique<Trace>(traceFile.stream());  // opened once the window shows
@@ -58,7 +59,7 @@ int runInWindow(const Options& o, const std::string& assets, std::ostream& err) 
   // Found out without making anything: the outputs are opened only once a window shows, so a run
   // that cannot show one leaves their paths as they were.
   if (const int why = record.empty() ? 0 : OutputFile::probe(record)) {
-    err << "quilbo: cannot write the recording " << record << writeFault(why) << '\n';
+    err << "quilbo: cannot write the recording " << echoedName(record) << writeFault(why) << '\n';
     return 2;
   }
   bool outputFailed = false;
@@ -106,7 +107,7 @@ int runInWindow(const Options& o, const std::string& assets, std::ostream& err) 
     for (const std::string& message : early) err << "quilbo: " << message << '\n';
     early.clear();
     if (trace && !traceFile.open(o.trace)) {
-      err << "quilbo: cannot write the trace " << o.trace << writeFault(traceFile.error()) << '\n';
+      err << "quilbo: cannot write the trace " << echoedName(o.trace) << writeFault(traceFile.error()) << '\n';
       outputFailed = true;
       app.system().requestExit();
       return;
@@ -114,7 +115,7 @@ int runInWindow(const Options& o, const std::string& assets, std::ostream& err) 
     if (trace) trace->attach(app);
     if (!record.empty()) {
       if (!recordFile.open(record)) {
-        err << "quilbo: cannot write the recording " << record << writeFault(recordFile.error()) << '\n';
+        err << "quilbo: cannot write the recording " << echoedName(record) << writeFault(recordFile.error()) << '\n';
         outputFailed = true;
         app.system().requestExit();
         return;
@@ -127,15 +128,17 @@ int runInWindow(const Options& o, const std::string& assets, std::ostream& err) 
   });
   if (recorder) recorder->finish();
   if (recorder && !recordFile.commit()) {
-    err << "quilbo: cannot write the recording " << record << writeFault(recordFile.error()) << "; the game stopped\n";
+    err << "quilbo: cannot write the recording " << echoedName(record) << writeFault(recordFile.error())
+        << "; the game stopped\n";
     return 3;
   }
   if (recorder && o.bugReport)
-    err << "quilbo: the game was recorded for a bug report in " << record
+    err << "quilbo: the game was recorded for a bug report in " << echoedName(record)
         << " (quilbo --headless --script FILE replays it)\n";
   if (outputFailed) return 2;
   if (trace && started && !(trace->flush() && traceFile.commit())) {
-    err << "quilbo: cannot write the trace " << o.trace << writeFault(traceFile.error()) << "; the game stopped\n";
+    err << "quilbo: cannot write the trace " << echoedName(o.trace) << writeFault(traceFile.error())
+        << "; the game stopped\n";
     return 3;
   }
   if (started || code == 0) return code;

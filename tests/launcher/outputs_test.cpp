@@ -290,4 +290,23 @@ TEST(Outputs, TheDemoAndAScriptExitAlikeForAnOutputFolderThatCannotBeWritten) {
   EXPECT_EQ(readFile(d / "a-file"), "not a folder\n");
 }
 
+// A path of any length or bytes named in a line of its own: cut and escaped, still one line.
+TEST(Outputs, APathThatCannotBeWrittenIsEchoedCutAndOnOneLine) {
+  const fs::path d = testDir();
+  std::ofstream(d / "script.txt") << "seed 3\nwait 100\nscreenshot title\n";
+  std::ofstream(d / "a-file") << "not a folder\n";  // so no folder can be made below it
+  const std::string longName = "a-file/" + std::string(20000, 'x');
+  for (const char* how :
+       {"--headless --script script.txt --trace", "--demo --out", "--headless --script script.txt --out", "--record"}) {
+    for (const std::string& path : {longName, std::string("a-file/new\nline")}) {
+      const std::string where = path.size() > 100 ? "a long name" : path;
+      // Without a display the window's options are refused before any window is tried.
+      const Ran r = program(d, std::string(how) + " '" + path + "'", "env -u DISPLAY -u WAYLAND_DISPLAY");
+      EXPECT_NE(r.code, 0) << how << " " << where;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << how << " " << where << ": " << r.err.substr(0, 400);
+      EXPECT_LT(r.err.size(), 600U) << how << " " << where;
+    }
+  }
+}
+
 }  // namespace
