@@ -27,8 +27,8 @@ std::optional<DeclaredSize> pngDeclaredSize(const unsigned char* bytes, std::siz
 std::string declaredSizeProblem(DeclaredSize size);
 
 // What is wrong with the PNG in `in` (`size` bytes long), empty when its header declares a size
-// within the bound and its chunks are whole from the signature to IEND. Nothing past the header's
-// chunk walk is read, so a check costs a few reads whatever the picture holds.
+// within the bound and a pixel format PNG defines, and its chunks are whole and intact (their
+// checksums) from the signature to IEND. The size is checked first, so a huge picture costs one read.
 std::string pngProblem(std::istream& in, std::streamoff size);
 // The same for a file; "no such file" when it cannot be read as one.
 std::string pngProblem(const std::string& path);

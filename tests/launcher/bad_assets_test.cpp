@@ -27,7 +27,7 @@ constexpr const char* winEasy =
     "tap 162.5 787\nwait 700\ntap 437.5 787\nwait 2500\nscreenshot won\n";
 
 // A picture declaring 60000 by 60000 pixels (14.4 GB decoded) in a few dozen bytes.
-enum class Harm { remove, truncate, garbage, declareHuge };
+enum class Harm { remove, truncate, garbage, declareHuge, flipByte };
 
 struct BadAsset {
   const char* name;
@@ -49,6 +49,7 @@ void harm(const fs::path& file, Harm how) {
   }
   std::string bytes = readFile(file);
   if (how == Harm::truncate) bytes.resize(bytes.size() / 2);
+  if (how == Harm::flipByte) bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x10);
   if (how == Harm::garbage)
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + 3);
   std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
@@ -108,6 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadAsset{"MissingImage", "images/back-play.png", Harm::remove, "no such file"},
                     BadAsset{"TruncatedImage", "images/tile-back-2.png", Harm::truncate, "the file is cut short"},
                     BadAsset{"GarbageImage", "images/back-main.png", Harm::garbage, "not a PNG file"},
+                    BadAsset{"DamagedImage", "images/back-play.png", Harm::flipByte,
+                             "the file is damaged (a chunk's checksum does not match)"},
                     BadAsset{"HugeImage", "images/tile-back-2.png", Harm::declareHuge,
                              "declares 60000 by 60000 pixels, more than the game draws"}),
     [](const testing::TestParamInfo<BadAsset>& info) { return std::string(info.param.name); });

@@ -19,6 +19,22 @@ std::string problemOf(const std::string& bytes) {
   return pngProblem(in, static_cast<std::streamoff>(bytes.size()));
 }
 
+// One byte of `bytes` changed, past any check but its chunk's checksum.
+std::string damaged(std::string bytes, std::size_t at) {
+  bytes[at] = static_cast<char>(bytes[at] ^ 0x20);
+  return bytes;
+}
+
+// The same header with another bit depth and colour type, its checksum made right again.
+std::string withFormat(const std::string& png, unsigned char depth, unsigned char colour) {
+  std::string ihdr = png.substr(12, 4 + 13);
+  ihdr[4 + 8] = static_cast<char>(depth);
+  ihdr[4 + 9] = static_cast<char>(colour);
+  std::string sum;
+  testpng::put32(sum, testpng::crc32(ihdr));
+  return png.substr(0, 12) + ihdr + sum + png.substr(12 + 4 + 13 + 4);
+}
+
 // The bound, at each side and on the pixel count, and what a header that is not one says.
 TEST(PngProblem, ReadsTheDeclaredSizeBeforeAnythingElse) {
   struct Case {
@@ -44,6 +60,10 @@ TEST(PngProblem, ReadsTheDeclaredSizeBeforeAnythingElse) {
       {"", "not a PNG file"},
       {"GIF89a" + whole, "not a PNG file"},
       {whole.substr(0, 8) + whole.substr(8 + 12 + 13), "not a PNG file"},  // no IHDR first
+      {damaged(whole, 8 + 8 + 8 + 5 + 4 + 8 + 2), "the file is damaged (a chunk's checksum does not match)"},  // IDAT
+      {damaged(whole, whole.size() - 1), "the file is damaged (a chunk's checksum does not match)"},  // IEND's sum
+      {withFormat(whole, 3, 6), "not a pixel format PNG defines"},                                    // 3 bits of RGBA
+      {withFormat(whole, 8, 5), "not a pixel format PNG defines"},  // no colour type 5
   };
   for (const Case& c : cases) EXPECT_EQ(problemOf(c.bytes), c.problem) << testing::PrintToString(c.bytes);
 }
