@@ -6,13 +6,7 @@
 # Usage: output_faults.sh QUILBO
 set -euo pipefail
 quilbo=$1
-work=$(mktemp -d "${TEST_TMPDIR:-/tmp}/output-faults.XXXXXX")
-trap 'kill "${pid:-}" 2> /dev/null || true; rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL [$case]: $*"
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/common.sh" output_faults
 
 # whole: every output is a whole PNG, a whole JSON document or whole JSON lines.
 whole() {
@@ -84,8 +78,4 @@ for signal in INT TERM; do
   [ -z "$bad" ] || fail "not whole: $bad"
 done
 
-if [ "$failures" -ne 0 ]; then
-  echo "output_faults: $failures checks failed"
-  exit 1
-fi
-echo "output_faults: every check passed"
+passed

@@ -7,8 +7,7 @@
 set -euo pipefail
 
 quilbo=$1
-work=$(mktemp -d "${TEST_TMPDIR:-/tmp}/picture-faults.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/common.sh" picture_faults
 cap_kb=$((1536 * 1024))
 
 # An installed layout, so the game takes these assets for its own.
@@ -39,22 +38,17 @@ png += chunk(b'IDAT', zlib.compress(b'')) + chunk(b'IEND', b'')
 open(sys.argv[1], 'wb').write(png)
 PY
 
-failures=0
+case=huge
 code=$(run huge)
 expected="quilbo: cannot load image $work/share/quilbo/images/tile-back-2.png: declares 60000 by 60000 pixels, more than the game draws"
 if [ "$code" -ne 0 ]; then
-  echo "FAIL: exit $code, not 0: $(head -c 400 "$work/huge.err")"
-  failures=$((failures + 1))
+  fail "exit $code, not 0: $(head -c 400 "$work/huge.err")"
 fi
 if [ "$(cat "$work/huge.err")" != "$expected" ]; then
-  echo "FAIL: standard error is not the one line naming the picture:"
-  head -c 600 "$work/huge.err"
-  failures=$((failures + 1))
+  fail "standard error is not the one line naming the picture: $(head -c 600 "$work/huge.err")"
 fi
 # The screenshot is a whole PNG: its last chunk is IEND.
 if ! tail -c 12 "$work/huge/board.png" 2> /dev/null | grep -q IEND; then
-  echo "FAIL: the board's screenshot is missing or not whole"
-  failures=$((failures + 1))
+  fail "the board's screenshot is missing or not whole"
 fi
-[ "$failures" -eq 0 ] && echo "a huge declared picture: named once, the run played on"
-exit "$failures"
+passed

@@ -5,20 +5,17 @@
 set -euo pipefail
 
 quilbo=$1
-work=$(mktemp -d "${TEST_TMPDIR:-/tmp}/script-faults.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
+. "$(dirname "$0")/common.sh" script_faults
 
 # refused NAME PATH EXPECTED_LINE
 refused() {
   local code=0
+  case=$1
   timeout 10 "$quilbo" --headless --script "$2" --out "$work" > "$work/$1.out" 2> "$work/$1.err" || code=$?
   if [ "$code" -eq 124 ]; then
-    echo "FAIL [$1]: still reading after 10 s"
-    failures=$((failures + 1))
+    fail "still reading after 10 s"
   elif [ "$code" -ne 2 ] || [ "$(cat "$work/$1.err")" != "$3" ]; then
-    echo "FAIL [$1]: exit $code, stderr: $(head -c 400 "$work/$1.err")"
-    failures=$((failures + 1))
+    fail "exit $code, stderr: $(head -c 400 "$work/$1.err")"
   fi
 }
 
@@ -27,5 +24,4 @@ refused fifo "$work/fifo" "$work/fifo: a pipe with no writer and nothing in it, 
 refused zero /dev/zero "/dev/zero: longer than 8 MB, not a script"
 refused urandom /dev/urandom "/dev/urandom: longer than 8 MB, not a script"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "script faults: all refused in time"
+passed

@@ -14,13 +14,7 @@ fi
 
 quilbo=$1
 examples=$2
-work=$(mktemp -d "${TEST_TMPDIR:-/tmp}/window-faults.XXXXXX")
-trap 'kill "${pid:-}" 2> /dev/null || true; rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL [$case]: $*"
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/common.sh" window_faults
 
 # start NAME [options]: the game in a window with its trace, stdout and stderr in $work/NAME.*
 start() {
@@ -231,8 +225,4 @@ else
   echo "window_faults: strace is not installed; the network check did not run"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "window_faults: $failures checks failed"
-  exit 1
-fi
-echo "window_faults: every check passed"
+passed
