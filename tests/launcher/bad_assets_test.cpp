@@ -64,12 +64,7 @@ std::vector<std::string> lines(const std::string& text) {
 
 class BadAssets : public testing::TestWithParam<BadAsset> {
  protected:
-  fs::path dir() {
-    fs::path d = fs::path(testing::TempDir()) / "quilbo-bad-assets" / GetParam().name;
-    fs::remove_all(d);
-    fs::create_directories(d);
-    return d;
-  }
+  fs::path dir() { return test::freshFolder(fs::path("quilbo-bad-assets") / GetParam().name); }
 };
 
 TEST_P(BadAssets, AreNamedOnceAndTheGameIsStillWon) {

@@ -18,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using launcher::test::freshFolder;
 using launcher::test::readFile;
 
 struct Case {
@@ -33,9 +34,7 @@ class NoDisplay : public testing::TestWithParam<Case> {};
 
 TEST_P(NoDisplay, SaysSoInOneLine) {
   const Case& c = GetParam();
-  const fs::path d = fs::path(testing::TempDir()) / "quilbo-no-display" / c.name;
-  fs::remove_all(d);
-  fs::create_directories(d);
+  const fs::path d = freshFolder(fs::path("quilbo-no-display") / c.name);
   std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_STATE_HOME='" +
                     (d / "state").string() + "'";
   if (c.driver) env += std::string(" SDL_VIDEODRIVER=") + c.driver;
@@ -68,9 +67,7 @@ TEST_P(NoDisplay, SaysSoInOneLine) {
 
 // Refused for want of a window, a recording leaves whatever was at its path as it was.
 TEST(NoDisplay, ARecordingRefusedKeepsTheFileAtItsPath) {
-  const fs::path d = fs::path(testing::TempDir()) / "quilbo-no-display" / "KeepsTheFile";
-  fs::remove_all(d);
-  fs::create_directories(d);
+  const fs::path d = freshFolder("quilbo-no-display/KeepsTheFile");
   const std::string notes = "a parent's notes, not a recording\n";
   std::ofstream(d / "notes.txt") << notes;
   const std::string command = "cd '" + d.string() +
@@ -86,9 +83,7 @@ TEST(NoDisplay, ARecordingRefusedKeepsTheFileAtItsPath) {
 
 // With no window, the trace and the recording it asked for are neither made nor emptied.
 TEST(NoDisplay, TheOutputsOfAGameThatCannotShowAreLeftAsTheyWere) {
-  const fs::path d = fs::path(testing::TempDir()) / "quilbo-no-display" / "OutputsLeft";
-  fs::remove_all(d);
-  fs::create_directories(d);
+  const fs::path d = freshFolder("quilbo-no-display/OutputsLeft");
   const std::string old = "a trace from yesterday\n";
   std::ofstream(d / "old.jsonl") << old;
   for (const char* args : {"--trace old.jsonl", "--trace new.jsonl", "--trace old.jsonl --record new.txt"}) {

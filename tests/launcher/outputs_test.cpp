@@ -26,13 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using launcher::test::readFile;
 
-fs::path testDir() {
-  auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  fs::path d = fs::path(testing::TempDir()) / "quilbo-outputs" / info->test_suite_name() / info->name();
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
+fs::path testDir() { return launcher::test::testFolder("quilbo-outputs"); }
 
 struct Ran {
   int code = -1;

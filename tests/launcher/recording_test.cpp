@@ -49,13 +49,7 @@ void play(Session& live) {
   live.frames(45);
 }
 
-fs::path testDir() {
-  auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  fs::path d = fs::path(testing::TempDir()) / "quilbo-recording" / info->name();
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
+fs::path testDir() { return test::testFolder("quilbo-recording"); }
 
 TEST(Recording, AKilledRunLeavesAScriptThatReplaysToWhereItStopped) {
   const fs::path d = testDir();

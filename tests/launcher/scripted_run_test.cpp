@@ -40,13 +40,7 @@ struct RunResult {
 
 class ScriptedRun : public testing::Test {
  protected:
-  fs::path dir() {
-    auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    fs::path d = fs::path(testing::TempDir()) / "quilbo-runs" / info->test_suite_name() / info->name();
-    fs::remove_all(d);
-    fs::create_directories(d);
-    return d;
-  }
+  fs::path dir() { return test::testFolder("quilbo-runs"); }
   RunResult runFile(const fs::path& script, const fs::path& out, std::vector<std::string> extra = {}) {
     std::vector<std::string> args = {"quilbo",        "--headless", "--script",
                                      script.string(), "--trace",    (out / "trace.jsonl").string(),

@@ -15,6 +15,7 @@ namespace launcher {
 namespace {
 
 namespace fs = std::filesystem;
+using test::freshFolder;
 using test::readFile;
 
 struct Source {
@@ -29,9 +30,7 @@ class ScriptSources : public testing::TestWithParam<Source> {};
 
 TEST_P(ScriptSources, EndAtOnceWithOneLineOrPlay) {
   const Source& c = GetParam();
-  const fs::path d = fs::path(testing::TempDir()) / "quilbo-script-sources" / c.name;
-  fs::remove_all(d);
-  fs::create_directories(d);
+  const fs::path d = freshFolder(fs::path("quilbo-script-sources") / c.name);
   std::ofstream(d / "run.sh") << "set -e\ncd '" << d.string() << "'\n"
                               << c.setup << "\ntimeout 20 '" QUILBO_BINARY "' --headless --script " << c.script
                               << " --out . > out.txt 2> err.txt\n";
