@@ -154,8 +154,13 @@ bool TouchDispatcher::stale(int id, const DisplayObject* captor) const {
   if (origin.screen != screen()) return true;
   const Group* layer = origin.layer.get();
   if (origin.onLayer && (!layer || !layer->visible)) return true;
-  if (const DisplayObject* anchor = origin.anchor.get()) return covered(*anchor);
-  // What it began on has gone (a matched card): any modal layer above its floor covers it.
+  if (const DisplayObject* anchor = origin.anchor.get()) {
+    bool passed = false;
+    if (coveredByModal(stage_, *anchor, passed)) return true;
+    if (passed) return false;
+  }
+  // What it began on has gone (a matched card) or is out of sight: any modal layer above the
+  // floor it began on covers it.
   if (layer) return covered(*layer);
   return topModal(stage_) != nullptr;
 }
