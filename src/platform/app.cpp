@@ -32,7 +32,12 @@ void App::frame(int frameNumber, double nowMs) {
   // Input queued by a handler runs next frame, so take only what is here now.
   std::deque<Input> input;
   input.swap(input_);
-  for (const Input& in : input) deliver(in);
+  for (const Input& in : input) {
+    deliver(in);
+    // A layer an input brought up may go again with the next one (the back key twice): the
+    // touches it covered are taken now.
+    touch_.takeStale(nowMs);
+  }
 
   timers_.fireDue(!gameRuns);
 

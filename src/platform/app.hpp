@@ -50,8 +50,8 @@ class App {
 
   // One iteration at the given time: input, due timers, the per-frame event (tweens,
   // frame-counted calls, sprites, scene effects, frame listeners), then touches whose screen
-  // went or that a modal layer covers are taken and removed objects are destroyed. Drawing is the loop's business,
-  // after this returns.
+  // went or that a modal layer covers are taken (also after each input) and removed objects are
+  // destroyed. Drawing is the loop's business, after this returns.
   void frame(int frameNumber, double nowMs);
 
   // The game stands still, as a phone holds an app that another full-screen view covers: the

@@ -30,15 +30,15 @@ class TouchListener {
 // on or over its captor (the alert, an advert), the touch is taken away for everything: its
 // captor hears "cancelled" at a point outside everything, so no press completes, and no later
 // event of that touch reaches any object, so a lift over the next screen turns no card. That
-// happens at the touch's next event, or at the end of the frame the change came in (takeStale),
-// whichever is first: a finger held still is taken too. Within its own screen a touch goes on as
-// it always has: a card still turns on a lift that began beside it.
+// happens at the touch's next event, or when the app next calls takeStale (after each input and
+// at the end of each frame), whichever is first: a finger held still is taken too. Within its own screen a touch goes
+// on as it always has: a card still turns on a lift that began beside it.
 class TouchDispatcher {
  public:
   explicit TouchDispatcher(Stage& stage) : stage_(stage) {}
   void dispatch(TouchPhase phase, int id, double x, double y, double timeMs);
-  // Takes away every touch whose screen has gone or that a modal layer now covers; once a frame,
-  // after its handlers.
+  // Takes away every touch whose screen has gone or that a modal layer now covers (App: after
+  // each input, and once a frame after its handlers).
   void takeStale(double timeMs);
   // Every later event of touch `id` goes to `object` until released (null releases).
   void setFocus(DisplayObject* object, int id);

@@ -167,7 +167,9 @@ TEST(Hands, ALiftTurnsACardOnlyOnTheScreenTheTouchBeganOn) {
   for (const Case& c : {Case{"a tap", false, "nothing", true}, Case{"begun beside it", true, "nothing", true},
                         Case{"held through the exit alert", false, "alert", false},
                         Case{"begun beside it, held through the exit alert", true, "alert", false},
-                        Case{"held through an advert", false, "advert", false}}) {
+                        Case{"held through an advert", false, "advert", false},
+                        Case{"held through the exit alert, up and closed in the frame of the lift", false,
+                             "alert in one frame", false}}) {
     SCOPED_TRACE(c.what);
     const std::string between = c.between;
     Session s({.ads = between == "advert" ? platform::AdMode::manual : platform::AdMode::silent, .adLoadMs = 2000});
@@ -199,8 +201,13 @@ TEST(Hands, ALiftTurnsACardOnlyOnTheScreenTheTouchBeganOn) {
       ASSERT_FALSE(s.app.ads().shown());
     }
     const auto from = s.mark();
+    if (between == "alert in one frame") {
+      s.runner.key("back", platform::KeyPhase::down);  // the alert comes up
+      s.runner.key("back", platform::KeyPhase::down);  // and the back key closes it
+    }
     s.runner.touch(TouchPhase::ended, at.x, at.y, 1);
     s.runner.step();
+    ASSERT_FALSE(s.app.system().alertShown());
     ASSERT_TRUE(card);
     EXPECT_EQ(card->isFlipping, c.turns);
     EXPECT_EQ(s.count("sfx click", from), c.turns ? 1 : 0);
