@@ -100,9 +100,9 @@ struct SceneOp {
 //
 // Choices:
 // - Touches: while any effect runs, a transparent shield above the scenes swallows every touch
-//   that begins, and the rest of that touch, even after the effect has ended (unless the touch
-//   is taken away for everything first: forgetTouch). A child tapping
-//   fast cannot press a button that is still sliding, nor press twice.
+//   that begins, and the rest of that touch, even after the effect has ended, unless the touch
+//   is taken away for everything first (forgetTouch). A child tapping fast cannot press a
+//   button that is still sliding, nor press twice.
 // - A go-to to the scene that is current or being entered is ignored (reported as "ignored")
 //   and leaves any running effect alone, as is showing the overlay already shown or entering.
 // - Any go-to first brings every running effect to its end at once (with its notifications),

@@ -72,7 +72,7 @@ class TouchRule {
     watching_.push_back(app.scenes().observe([this](const platform::SceneOp&) { look(); }));
     watching_.push_back(app.system().observe([this](const platform::SystemOp& op) {
       look();
-      if (op.op == "alertButton") acted("pressed the alert's " + op.mode);
+      if (op.op == "alertButton") acted("pressed the alert's " + op.label);
     }));
     watching_.push_back(app.ads().observePanel([this](bool) { look(); }));
     watching_.push_back(app.events().observe([this](const platform::Event& e) {
