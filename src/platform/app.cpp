@@ -16,6 +16,8 @@ App::App(Backend& backend, DeviceProfile profile)
   ads_ = std::make_unique<AdService>(stage_, timers_);
   focus_ = std::make_unique<KeyFocus>(stage_, touch_, *scenes_, device_);
   adPanel_ = ads_->observePanel([this](bool shown) { shown ? pauseGame() : resumeGame(); });
+  touch_.setScreen([this] { return scenes_ ? scenes_->screen() : 0; });
+  touchTakenAway_ = touch_.observeTakenAway([this](int id) { scenes_->forgetTouch(id); });
 }
 
 App::~App() = default;
@@ -30,7 +32,12 @@ void App::frame(int frameNumber, double nowMs) {
   // Input queued by a handler runs next frame, so take only what is here now.
   std::deque<Input> input;
   input.swap(input_);
-  for (const Input& in : input) deliver(in);
+  for (const Input& in : input) {
+    deliver(in);
+    // A layer an input brought up may go again with the next one (the back key twice): the
+    // touches it covered are taken now.
+    touch_.takeStale(nowMs);
+  }
 
   timers_.fireDue(!gameRuns);
 
@@ -41,8 +48,8 @@ void App::frame(int frameNumber, double nowMs) {
     scenes_->step();
     frameListeners_.deliver(gameClock_.now());
   }
-  // A modal layer that came up this frame takes the touches held still beneath it.
-  touch_.takeCovered(nowMs);
+  // A screen that went or a modal layer that came up this frame takes the touches held still.
+  touch_.takeStale(nowMs);
   focus_->update();
 
   stage_.collectRemoved();

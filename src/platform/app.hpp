@@ -49,9 +49,9 @@ class App {
   App& operator=(const App&) = delete;
 
   // One iteration at the given time: input, due timers, the per-frame event (tweens,
-  // frame-counted calls, sprites, scene effects, frame listeners), then touches held beneath a
-  // modal layer are taken and removed objects are destroyed. Drawing is the loop's business,
-  // after this returns.
+  // frame-counted calls, sprites, scene effects, frame listeners), then touches whose screen
+  // went or that a modal layer covers are taken (also after each input) and removed objects are
+  // destroyed. Drawing is the loop's business, after this returns.
   void frame(int frameNumber, double nowMs);
 
   // The game stands still, as a phone holds an app that another full-screen view covers: the
@@ -145,6 +145,7 @@ class App {
   std::unique_ptr<AdService> ads_;
   std::unique_ptr<KeyFocus> focus_;
   Connection adPanel_;
+  Connection touchTakenAway_;
   std::deque<Input> input_;
   Signal<const Input&> inputObservers_;
   bool inFrame_ = false;

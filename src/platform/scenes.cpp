@@ -1,6 +1,7 @@
 #include "platform/scenes.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <utility>
@@ -136,6 +137,17 @@ struct SceneManager::Impl {
   std::optional<int> claimant;
   std::vector<std::weak_ptr<Transition>> claimed;
 
+  // Counts every change of the current scene or overlay: a touch belongs to the screen it began on.
+  std::uint64_t screen = 0;
+  void setCurrent(const EntryPtr& e) {
+    if (current != e) ++screen;
+    current = e;
+  }
+  void setOverlay(const EntryPtr& e) {
+    if (overlay != e) ++screen;
+    overlay = e;
+  }
+
   double width() const { return edges.right - edges.left; }
   double height() const { return edges.bottom - edges.top; }
 
@@ -259,8 +271,8 @@ struct SceneManager::Impl {
     e->gone = true;
     auto it = scenes.find(e->name);
     if (it != scenes.end() && it->second == e) scenes.erase(it);
-    if (current == e) current = nullptr;
-    if (overlay == e) overlay = nullptr;
+    if (current == e) setCurrent(nullptr);
+    if (overlay == e) setOverlay(nullptr);
     if (Group* view = e->scene->view_.get()) view->removeSelf();
     // A handler of this scene may be running right now; delete it only in the next step.
     retired.push_back(std::move(e->scene));
@@ -421,8 +433,8 @@ struct SceneManager::Impl {
 
     EntryPtr prev = current;
     EntryPtr over = overlay;
-    current = next;
-    overlay = nullptr;
+    setCurrent(next);
+    setOverlay(nullptr);
 
     std::vector<Move> moves;
     if (Group* view = next->scene->view_.get()) {
@@ -464,7 +476,7 @@ struct SceneManager::Impl {
       EntryPtr old = overlay;
       finishInvolving(old);
       if (overlay != old) continue;
-      overlay = nullptr;
+      setOverlay(nullptr);
       start(Effect::none, 0, {}, {old}, {[this, old] { notify(old, SceneNotice::willExit); }},
             {[this, old] { notify(old, SceneNotice::didExit); }, [this, old] { destroy(old); }});
     }
@@ -487,7 +499,7 @@ struct SceneManager::Impl {
     if (!entry) return;
     if (entry->gone) return;
     if (overlay && overlay != entry) replaceOverlay();
-    overlay = entry;
+    setOverlay(entry);
 
     std::vector<Move> moves;
     if (Group* view = entry->scene->view_.get()) moves.push_back({Ref<Group>(view), enterFrom(effect), Pose{}, false});
@@ -503,7 +515,7 @@ struct SceneManager::Impl {
     // An overlay still entering has arrived before it leaves.
     finishInvolving(o);
     if (overlay != o) return;
-    overlay = nullptr;
+    setOverlay(nullptr);
 
     std::vector<Move> moves;
     if (Group* view = o->scene->view_.get()) {
@@ -522,9 +534,9 @@ struct SceneManager::Impl {
       // A shown scene hears that it leaves before it is destroyed.
       finishInvolving(e);
       if (e->gone) return;
-      if (e == overlay) overlay = nullptr;
+      if (e == overlay) setOverlay(nullptr);
       const bool wasCurrent = e == current;
-      if (wasCurrent) current = nullptr;
+      if (wasCurrent) setCurrent(nullptr);
       std::vector<Move> moves;
       if (Group* view = e->scene->view_.get()) moves.push_back({Ref<Group>(view), Pose{}, Pose{}, wasCurrent});
       start(Effect::none, 0, std::move(moves), {e}, {[this, e] { notify(e, SceneNotice::willExit); }},
@@ -588,6 +600,10 @@ void SceneManager::removeScene(const std::string& name) { impl_->removeScene(nam
 void SceneManager::beginTouch(int id) { impl_->touching = id; }
 
 void SceneManager::endTouch() { impl_->touching.reset(); }
+
+std::uint64_t SceneManager::screen() const { return impl_->screen; }
+
+void SceneManager::forgetTouch(int id) { impl_->heldTouches.erase(id); }
 
 std::string SceneManager::currentScene() const { return impl_->current ? impl_->current->name : ""; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -99,8 +100,9 @@ struct SceneOp {
 //
 // Choices:
 // - Touches: while any effect runs, a transparent shield above the scenes swallows every touch
-//   that begins, and the rest of that touch, even after the effect has ended. A child tapping
-//   fast cannot press a button that is still sliding, nor press twice.
+//   that begins, and the rest of that touch, even after the effect has ended, unless the touch
+//   is taken away for everything first (forgetTouch). A child tapping fast cannot press a
+//   button that is still sliding, nor press twice.
 // - A go-to to the scene that is current or being entered is ignored (reported as "ignored")
 //   and leaves any running effect alone, as is showing the overlay already shown or entering.
 // - Any go-to first brings every running effect to its end at once (with its notifications),
@@ -142,6 +144,11 @@ class SceneManager {
   // it delivers); requests made outside come from no touch.
   void beginTouch(int id);
   void endTouch();
+  // A number that changes whenever the current scene or overlay does (a go-to starts, an overlay
+  // is shown, hidden or removed): the screen a touch began on is gone once it differs.
+  std::uint64_t screen() const;
+  // Touch `id` was taken away for everything: the shield no longer waits for its end.
+  void forgetTouch(int id);
 
   // The full scene that is current or being entered; "" before the first go-to.
   std::string currentScene() const;

@@ -37,6 +37,17 @@ bool coveredByModal(const DisplayObject& node, const DisplayObject& object, bool
   return false;
 }
 
+// The top-most visible modal group, the floor a touch stops at (as collect() walks), or null.
+Group* topModal(DisplayObject& object) {
+  if (!object.visible && !object.isHitTestable) return nullptr;
+  auto* group = as<Group>(&object);
+  if (!group) return nullptr;
+  const auto& children = group->children();
+  for (std::size_t i = children.size(); i-- > 0;)
+    if (Group* found = topModal(*children[i])) return found;
+  return group->modal && group->visible ? group : nullptr;
+}
+
 }  // namespace
 
 void TouchDispatcher::dispatch(TouchPhase phase, int id, double x, double y, double timeMs) {
@@ -51,7 +62,10 @@ void TouchDispatcher::dispatch(TouchPhase phase, int id, double x, double y, dou
   event.time = timeMs;
 
   const bool ends = phase == TouchPhase::ended || phase == TouchPhase::cancelled;
-  if (phase == TouchPhase::began) takenAway_.erase(id);
+  if (phase == TouchPhase::began) {
+    takenAway_.erase(id);
+    origins_.erase(id);
+  }
   if (takenAway_.count(id) != 0) {
     if (ends) takenAway_.erase(id);
     starts_.erase(id);
@@ -59,11 +73,21 @@ void TouchDispatcher::dispatch(TouchPhase phase, int id, double x, double y, dou
   }
 
   DisplayObject* captured = focus(id);
-  if (captured && covered(*captured)) {
-    takeAway(*captured, event, ends);
+  if (stale(id, captured)) {
+    takeAway(captured, event, ends);
     return;
   }
+  // A touch first heard here (its "began", or whatever came first) began on what is shown now.
+  Origin* origin = nullptr;
+  if (!ends && origins_.find(id) == origins_.end()) {
+    origin = &origins_[id];
+    origin->screen = screen();
+    Group* layer = topModal(stage_);
+    origin->onLayer = layer != nullptr;
+    origin->layer = Ref<Group>(layer);
+  }
   if (captured) {
+    if (origin) origin->anchor = Ref<DisplayObject>(captured);
     deliverTo(*captured, event);
   } else {
     // Candidates are gathered first: handlers may add, remove or move objects as they run.
@@ -73,6 +97,9 @@ void TouchDispatcher::dispatch(TouchPhase phase, int id, double x, double y, dou
     for (const auto& candidate : candidates) {
       DisplayObject* object = candidate.get();
       if (!object || !takesPoint(*object, x, y) || !reachable(*object)) continue;
+      // The first object reached, before any handler has run.
+      if (origin) origin->anchor = Ref<DisplayObject>(object);
+      origin = nullptr;
       if (deliverTo(*object, event)) break;
     }
   }
@@ -80,6 +107,7 @@ void TouchDispatcher::dispatch(TouchPhase phase, int id, double x, double y, dou
   if (ends) {
     focus_.erase(id);
     starts_.erase(id);
+    origins_.erase(id);
   }
 }
 
@@ -92,12 +120,15 @@ DisplayObject* TouchDispatcher::firstTaker(double x, double y) const {
   return nullptr;
 }
 
-void TouchDispatcher::takeCovered(double timeMs) {
+void TouchDispatcher::takeStale(double timeMs) {
   // Gathered first: a cancel handler may capture, release or remove objects.
-  std::vector<std::pair<int, Ref<DisplayObject>>> captured(focus_.begin(), focus_.end());
-  for (const auto& [id, ref] : captured) {
-    DisplayObject* captor = ref.get();
-    if (!captor || focus(id) != captor || !covered(*captor)) continue;
+  std::vector<int> ids;
+  for (const auto& [id, origin] : origins_) ids.push_back(id);
+  for (const auto& [id, captor] : focus_)
+    if (origins_.count(id) == 0) ids.push_back(id);
+  for (const int id : ids) {
+    DisplayObject* captor = focus(id);
+    if (!stale(id, captor)) continue;
     TouchEvent event;
     event.id = id;
     event.time = timeMs;
@@ -106,7 +137,7 @@ void TouchDispatcher::takeCovered(double timeMs) {
       event.xStart = start->second.x;
       event.yStart = start->second.y;
     }
-    takeAway(*captor, event, false);
+    takeAway(captor, event, false);
   }
 }
 
@@ -115,15 +146,36 @@ bool TouchDispatcher::covered(const DisplayObject& captor) const {
   return coveredByModal(stage_, captor, passed);
 }
 
-void TouchDispatcher::takeAway(DisplayObject& captor, TouchEvent event, bool ends) {
+bool TouchDispatcher::stale(int id, const DisplayObject* captor) const {
+  if (captor && covered(*captor)) return true;
+  auto it = origins_.find(id);
+  if (it == origins_.end()) return false;
+  const Origin& origin = it->second;
+  if (origin.screen != screen()) return true;
+  const Group* layer = origin.layer.get();
+  if (origin.onLayer && (!layer || !layer->visible)) return true;
+  if (const DisplayObject* anchor = origin.anchor.get()) {
+    bool passed = false;
+    if (coveredByModal(stage_, *anchor, passed)) return true;
+    if (passed) return false;
+  }
+  // What it began on has gone (a matched card) or is out of sight: any modal layer above the
+  // floor it began on covers it.
+  if (layer) return covered(*layer);
+  return topModal(stage_) != nullptr;
+}
+
+void TouchDispatcher::takeAway(DisplayObject* captor, TouchEvent event, bool ends) {
   const int id = event.id;
   event.phase = TouchPhase::cancelled;
   event.x = event.y = outsideEverything;
   focus_.erase(id);
-  deliverTo(captor, event);
+  origins_.erase(id);
+  if (captor) deliverTo(*captor, event);
   focus_.erase(id);
   if (!ends) takenAway_[id] = true;
   starts_.erase(id);
+  takenAwaySignal_.emit(id);
 }
 
 void TouchDispatcher::collect(DisplayObject& object, double x, double y, std::vector<Ref<DisplayObject>>& out,

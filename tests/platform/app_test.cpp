@@ -288,6 +288,58 @@ TEST_F(EngineTest, TheFirstTouchToStartAGotoWinsItsFrame) {
   EXPECT_EQ(app.scenes().currentOverlay(), "");
 }
 
+// A finger held on a scene while the scene manager changes the screen: the lift over what is shown
+// afterwards, at the very same point, acts on nothing. A finger swallowed by a scene effect is
+// forgotten by it too, so nothing holds touches back once the effects are over.
+TEST_F(EngineTest, ATouchActsOnlyOnTheSceneItBeganOn) {
+  struct Plain : Scene {};
+  struct Case {
+    const char* change;
+    bool acts;
+  };
+  for (const Case& c : {Case{"nothing", true}, Case{"go-to", false}, Case{"overlay shown", false},
+                        Case{"overlay hidden", false}, Case{"begun during an effect, then an overlay", false}}) {
+    const std::string change = c.change;
+    headless::Runner r{DeviceProfile{}, headless::Options{QUILBO_ASSET_DIR}};
+    App& a = r.app();
+    a.console().setQuiet(true);
+    std::vector<std::string> log;
+    auto lifted = [&](Scene& scene, const std::string& name) {
+      auto& target = scene.view().add<Rect>(200, 200);
+      target.x = 300;
+      target.y = 512;
+      target.touchHandler = [&log, name](TouchEvent& e) {
+        if (e.phase == TouchPhase::ended) log.push_back(name);
+        return true;
+      };
+    };
+    a.scenes().add("first", [] { return std::make_unique<Plain>(); });
+    a.scenes().add("second", [] { return std::make_unique<Plain>(); });
+    a.scenes().add("over", [] { return std::make_unique<Plain>(); });
+    a.scenes().gotoScene("first");
+    lifted(*a.scenes().find("first"), "first");
+    if (change == "overlay hidden") {
+      a.scenes().showOverlay("over");
+      lifted(*a.scenes().find("over"), "over");
+    }
+    if (change == "begun during an effect, then an overlay") a.scenes().gotoScene("second", Effect::crossFade, 300);
+    r.touch(TouchPhase::began, 300, 512, 1);
+    r.step();
+    if (change == "go-to") a.scenes().gotoScene("second", Effect::slideLeft, 300);
+    if (change == "overlay shown" || change == "begun during an effect, then an overlay")
+      a.scenes().showOverlay("over", Effect::fromTop, 300);
+    if (change == "overlay hidden") a.scenes().hideOverlay(Effect::slideRight, 300);
+    if (Scene* second = a.scenes().find("second")) lifted(*second, "second");
+    if (Scene* over = a.scenes().find("over"); over && change != "overlay hidden") lifted(*over, "over");
+    ASSERT_TRUE(r.runUntil([&] { return !a.scenes().transitioning(); })) << c.change;
+    r.step();
+    EXPECT_FALSE(a.scenes().blockingTouches()) << c.change;
+    r.touch(TouchPhase::ended, 300, 512, 1);
+    r.step();
+    EXPECT_EQ(log, c.acts ? std::vector<std::string>{"first"} : std::vector<std::string>{}) << c.change;
+  }
+}
+
 TEST_F(EngineTest, TheFacilitiesMeetTheBackendsPieces) {
   EXPECT_EQ(&app.stage().textMeasurer(), &runner.backend().textMeasurer());
   const SoundHandle sound = app.audio().loadSound("sounds/animals/2.wav");

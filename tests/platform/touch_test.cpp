@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -396,7 +397,7 @@ TEST_F(Touch, AFingerHeldStillIsTakenAtTheEndOfTheFrame) {
     };
     dispatcher.dispatch(TouchPhase::began, 1, 190, 200, 0);
     dispatcher.dispatch(TouchPhase::moved, 1, 200, 200, 0);
-    dispatcher.takeCovered(0);
+    dispatcher.takeStale(0);
 
     const std::string layer = c.layer;
     Group* added = nullptr;
@@ -405,7 +406,7 @@ TEST_F(Touch, AFingerHeldStillIsTakenAtTheEndOfTheFrame) {
       added->modal = layer != "notModal";
       added->visible = layer != "hidden";
     }
-    dispatcher.takeCovered(100);
+    dispatcher.takeStale(100);
     if (added) added->removeSelf();
     dispatcher.dispatch(TouchPhase::ended, 1, 200, 200, 200);
     using Log = std::vector<std::string>;
@@ -435,13 +436,13 @@ TEST_F(Touch, CancelHandlersMayChangeTheCapturesBeingTaken) {
   touch.setFocus(&second, 2);
   Group& layer = stage.add<Group>();
   layer.modal = true;
-  touch.takeCovered(0);
+  touch.takeStale(0);
   EXPECT_EQ(got, (Log{"first cancelled"}));
   EXPECT_EQ(touch.focus(2), nullptr);
   // Captured during the check, beneath the layer: taken at the next check.
   ASSERT_EQ(touch.focus(3), &first);
   got.clear();
-  touch.takeCovered(0);
+  touch.takeStale(0);
   EXPECT_EQ(got, (Log{"first cancelled"}));
   EXPECT_EQ(touch.focus(3), nullptr);
   stage.collectRemoved();
@@ -461,6 +462,121 @@ TEST_F(Touch, AHiddenModalLayerLeavesTheCaptureAlone) {
   layer.visible = false;
   touch.dispatch(TouchPhase::ended, 1, 200, 200, 0);
   EXPECT_EQ(got, (Log{"button began", "button ended"}));
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// A touch belongs to the screen it began on. A finger rests on a lift-to-act object (a card: it
+// acts on "ended" and captures nothing) while something changes, then is lifted over another
+// such object: it acts there only if its screen stayed and nothing covered what it began on.
+TEST(TouchScreens, ALiftActsOnlyWhileTheScreenItBeganOnStays) {
+  struct Case {
+    const char* change;
+    bool acts;
+  };
+  for (const Case& c :
+       {Case{"nothing", true}, Case{"the screen changes", false}, Case{"a modal layer comes and goes", false},
+        Case{"a hidden modal layer", true}, Case{"a modal layer beneath it", true},
+        Case{"began on a layer that goes", false}, Case{"what it began on goes, then a layer comes and goes", false},
+        Case{"began on nothing, then a layer comes and goes", false}}) {
+    const std::string change = c.change;
+    Stage stage;
+    TouchDispatcher touch{stage};
+    std::uint64_t screen = 1;
+    touch.setScreen([&] { return screen; });
+    std::vector<int> takenAway;
+    const Connection watching = touch.observeTakenAway([&](int id) { takenAway.push_back(id); });
+    std::vector<std::string> log;
+    auto card = [&](Group& parent, const std::string& name, double x) -> Rect& {
+      Rect& r = parent.add<Rect>(100, 100);
+      r.name = name;
+      r.x = x;
+      r.y = 200;
+      r.touchHandler = [&log](TouchEvent& e) {
+        log.push_back(e.target->name + " " + toString(e.phase));
+        return true;
+      };
+      return r;
+    };
+    Group& beneath = stage.add<Group>();
+    Group& scene = stage.add<Group>();
+    Rect& first = card(scene, "first", 100);
+    card(scene, "second", 300);
+    Group* layer = nullptr;
+    if (change == "began on a layer that goes") {
+      layer = &stage.add<Group>();
+      layer->modal = true;
+      card(*layer, "onLayer", 100);
+    }
+    touch.dispatch(TouchPhase::began, 1, change == "began on nothing, then a layer comes and goes" ? 500 : 100, 200, 0);
+    touch.takeStale(0);
+
+    if (change == "the screen changes") ++screen;
+    if (change == "what it began on goes, then a layer comes and goes") first.removeSelf();
+    if (change == "a modal layer comes and goes" || change == "a hidden modal layer" ||
+        change == "what it began on goes, then a layer comes and goes" ||
+        change == "began on nothing, then a layer comes and goes") {
+      layer = &stage.systemLayer().add<Group>();
+      layer->modal = true;
+      layer->visible = change != "a hidden modal layer";
+    }
+    if (change == "a modal layer beneath it") beneath.add<Group>().modal = true;
+    touch.takeStale(100);
+    if (layer) layer->removeSelf();
+    touch.dispatch(TouchPhase::moved, 1, 300, 200, 200);
+    touch.dispatch(TouchPhase::ended, 1, 300, 200, 200);
+
+    using Log = std::vector<std::string>;
+    const std::string began = change == "began on a layer that goes"                      ? "onLayer began"
+                              : change == "began on nothing, then a layer comes and goes" ? ""
+                                                                                          : "first began";
+    Log expected;
+    if (!began.empty()) expected.push_back(began);
+    if (c.acts) expected.insert(expected.end(), {"second moved", "second ended"});
+    EXPECT_EQ(log, expected) << c.change;
+    EXPECT_EQ(takenAway, c.acts ? std::vector<int>{} : std::vector<int>{1}) << c.change;
+    // The next touch begins on what is shown now and acts as ever.
+    log.clear();
+    touch.dispatch(TouchPhase::began, 1, 300, 200, 300);
+    touch.dispatch(TouchPhase::ended, 1, 300, 200, 300);
+    EXPECT_EQ(log, (Log{"second began", "second ended"})) << c.change;
+    stage.collectRemoved();
+  }
+}
+
+// A captor whose screen goes hears "cancelled" once, outside everything, at the end of that frame
+// or at the touch's next event, whichever comes first; another finger that began after the change
+// is its own.
+TEST(TouchScreens, ACaptorHearsCancelledOnceWhenItsScreenGoes) {
+  for (const bool heldStill : {true, false}) {
+    Stage stage;
+    TouchDispatcher touch{stage};
+    std::uint64_t screen = 1;
+    touch.setScreen([&] { return screen; });
+    std::vector<std::string> log;
+    Rect& button = stage.add<Rect>(100, 100);
+    button.x = button.y = 200;
+    button.touchHandler = [&](TouchEvent& e) {
+      log.push_back(std::to_string(e.id) + " " + toString(e.phase) + (e.x == outsideEverything ? " outside" : ""));
+      if (e.phase == TouchPhase::began) touch.setFocus(&button, e.id);
+      return true;
+    };
+    touch.dispatch(TouchPhase::began, 1, 200, 200, 0);
+    ++screen;
+    touch.dispatch(TouchPhase::began, 2, 200, 200, 0);
+    if (heldStill) touch.takeStale(0);
+    touch.dispatch(TouchPhase::moved, 1, 200, 200, 0);
+    touch.takeStale(0);
+    touch.dispatch(TouchPhase::ended, 1, 200, 200, 0);
+    touch.dispatch(TouchPhase::ended, 2, 200, 200, 0);
+    using Log = std::vector<std::string>;
+    EXPECT_EQ(log, (Log{"1 began", "2 began", "1 cancelled outside", "2 ended"})) << heldStill;
+    EXPECT_EQ(touch.focus(1), nullptr);
+  }
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     std::cout << "storm: seed " << seed << ": " << o.broken << " (shrunk script: " << file << ")\n";
   }
   std::cout << "storm: " << total.runs << " runs, " << total.frames << " frames, " << total.boards << " boards, "
-            << total.matches << " matches, " << total.adverts << " adverts, " << total.alerts << " alerts; " << failures
-            << " broke a rule\n";
+            << total.matches << " matches, " << total.adverts << " adverts, " << total.alerts << " alerts, "
+            << total.touchesAcross << " touches held across a change; " << failures << " broke a rule\n";
   return failures ? 1 : 0;
 }

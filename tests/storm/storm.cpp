@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -30,6 +32,7 @@ Figures& Figures::operator+=(const Figures& o) {
   matches += o.matches;
   adverts += o.adverts;
   alerts += o.alerts;
+  touchesAcross += o.touchesAcross;
   return *this;
 }
 
@@ -65,6 +68,78 @@ bool atTitle(App& app) {
          !app.system().alertShown() && !app.ads().shown();
 }
 
+// A touch that began on a screen never acts on another: while a touch is delivered whose screen
+// (the scene, the overlay, the alert, an advert) has changed since it began, nothing clicks and no
+// alert button is pressed. Every button and card clicks when a touch makes it act.
+class TouchRule {
+ public:
+  TouchRule(App& app, std::function<void(const std::string&)> fail) : app_(app), fail_(std::move(fail)) {
+    watching_.push_back(app.observeInput([this](const platform::Input& in) { input(in); }));
+    watching_.push_back(app.scenes().observe([this](const platform::SceneOp&) { look(); }));
+    watching_.push_back(app.system().observe([this](const platform::SystemOp& op) {
+      look();
+      if (op.op == "alertButton") acted("pressed the alert's " + op.label);
+    }));
+    watching_.push_back(app.ads().observePanel([this](bool) { look(); }));
+    watching_.push_back(app.events().observe([this](const platform::Event& e) {
+      look();
+      if (e.name == "onSFX" && e.text("sfx") == "click") acted("clicked");
+    }));
+  }
+
+  void afterFrame() {
+    look();
+    delivering_.reset();
+  }
+
+  long long across = 0;  // events of touches whose screen had changed: the rule was put to the test
+
+ private:
+  std::string now() const {
+    const auto& scenes = app_.scenes();
+    return scenes.currentScene() + "/" + scenes.currentOverlay() + (app_.system().alertShown() ? "/alert" : "") +
+           (app_.ads().shown() ? "/advert" : "");
+  }
+  void look() {
+    if (const std::string s = now(); s != shown_) {
+      shown_ = s;
+      ++screen_;
+    }
+  }
+  void input(const platform::Input& in) {
+    look();
+    delivering_.reset();
+    const auto* touch = std::get_if<platform::TouchInput>(&in);
+    if (!touch) return;
+    if (touch->phase == platform::TouchPhase::began) {
+      began_[touch->id] = {screen_, shown_};
+      return;
+    }
+    auto it = began_.find(touch->id);
+    if (it == began_.end()) return;
+    if (it->second.first != screen_) {
+      delivering_ = touch->id;
+      from_ = it->second.second;
+      ++across;
+    }
+    if (touch->phase == platform::TouchPhase::ended || touch->phase == platform::TouchPhase::cancelled)
+      began_.erase(it);
+  }
+  void acted(const std::string& what) {
+    if (delivering_)
+      fail_("touch " + std::to_string(*delivering_) + " began on " + from_ + " and " + what + " on " + shown_);
+  }
+
+  App& app_;
+  std::function<void(const std::string&)> fail_;
+  std::string shown_;
+  long long screen_ = 0;
+  std::map<int, std::pair<long long, std::string>> began_;
+  std::optional<int> delivering_;
+  std::string from_;
+  std::vector<platform::Connection> watching_;
+};
+
 // The rules every frame keeps, from what the game's observers hear, not from its own state.
 class Rules {
  public:
@@ -76,6 +151,8 @@ class Rules {
   }
 
   void afterFrame() {
+    touches_.afterFrame();
+    figures.touchesAcross = touches_.across;
     ++figures.frames;
     const double now = app_.now();
     if (now <= lastTime_) fail("time went back from " + std::to_string(lastTime_) + " to " + std::to_string(now));
@@ -156,6 +233,7 @@ class Rules {
   std::set<int> matched_;
   std::vector<Ref<quilbo::Card>> turned_;
   std::vector<platform::Connection> watching_;
+  TouchRule touches_{app_, [this](const std::string& what) { fail(what); }};
 };
 
 std::string line(const launcher::Command& command) {
@@ -317,6 +395,7 @@ class Generator {
     using namespace launcher;
     using platform::TouchPhase;
     const std::vector<Target> all = targets(app);
+    if (auto held = holdOrLift(all)) return *held;
     const int roll = below(100);
     if (app.system().alertShown() && roll < 35) return {AlertPress{below(12) == 0 ? "YES" : "NO"}};
     if (app.ads().shown() && roll < 35) return {AdClose{}};
@@ -390,6 +469,32 @@ class Generator {
     return {Frames{between(0, 3)}};
   }
 
+  // A finger put down on something and held over the next steps, whatever they change (a go-to, an
+  // overlay, the alert, an advert), then lifted over whatever is shown there by then.
+  std::optional<std::vector<launcher::Command>> holdOrLift(const std::vector<Target>& all) {
+    using launcher::Touch;
+    using platform::TouchPhase;
+    constexpr int heldId = 9;  // no other finger of the storm has it
+    if (!holding_ && !all.empty() && below(20) == 0) {
+      holding_ = true;
+      const Target& t = pick(all);
+      return std::vector<launcher::Command>{Touch{TouchPhase::began, t.x, t.y, heldId}};
+    }
+    if (!holding_ || below(5) != 0) return std::nullopt;
+    holding_ = false;
+    double x = between(-100, 700);
+    double y = between(-100, 1100);
+    if (!all.empty() && below(4) != 0) {
+      const Target& t = pick(all);
+      x = t.x;
+      y = t.y;
+    }
+    std::vector<launcher::Command> out;
+    if (below(2)) out.emplace_back(Touch{TouchPhase::moved, x, y, heldId});
+    out.emplace_back(Touch{below(6) == 0 ? TouchPhase::cancelled : TouchPhase::ended, x, y, heldId});
+    return out;
+  }
+
   // Close to when a scene effect or a turned pair ends.
   double effectEnd() {
     static const std::vector<double> ends = {0, 467, 500, 533, 1000, 1033};
@@ -409,6 +514,7 @@ class Generator {
   }
 
   std::mt19937 rng_;
+  bool holding_ = false;
 };
 
 // Back to the title screen by the alert's "NO", closing adverts, the back key and the "Back" and

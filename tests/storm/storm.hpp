@@ -25,6 +25,7 @@ struct Figures {
   long long matches = 0;
   long long adverts = 0;
   long long alerts = 0;
+  long long touchesAcross = 0;  // events of touches held while their screen changed
   Figures& operator+=(const Figures& o);
 };
 

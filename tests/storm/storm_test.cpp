@@ -36,6 +36,13 @@ INSTANTIATE_TEST_SUITE_P(Seeds, StormTest, ::testing::ValuesIn(cases()), [](cons
   return name;
 });
 
+// The storms put the touch rule to the test: fingers stay down while the screen changes under them.
+TEST(StormTouchTest, FingersAreHeldWhileTheScreenChanges) {
+  storm::Figures total;
+  for (unsigned seed = 1; seed <= 4; ++seed) total += storm::run({seed, 300, std::nullopt}, QUILBO_ASSET_DIR).figures;
+  EXPECT_GT(total.touchesAcross, 0);
+}
+
 // A storm replays exactly, and the same script gives the same run.
 TEST(StormReplayTest, TheSavedScriptReplaysTheRun) {
   const storm::Outcome live = storm::run({7, 80, std::nullopt}, QUILBO_ASSET_DIR);
