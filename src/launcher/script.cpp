@@ -96,8 +96,7 @@ bool isHeaderKey(const std::string& w) {
 }  // namespace
 
 std::string tooLongForAScript(const std::string& file) {
-  return printable(shortened(file, maxEchoedName)) + ": longer than " + std::to_string(maxScriptBytes >> 20) +
-         " MB, not a script";
+  return echoedName(file) + ": longer than " + std::to_string(maxScriptBytes >> 20) + " MB, not a script";
 }
 
 bool isSafeOutputName(const std::string& name) {
@@ -127,7 +126,7 @@ ParseResult parseScript(const std::string& file, const std::string& text) {
   bool inHeader = true;
   auto fail = [&](const std::string& what) {
     ParseResult r;
-    r.error = printable(shortened(file, maxEchoedName)) + ":" + std::to_string(lineNo) + ": " + printable(what);
+    r.error = echoedName(file) + ":" + std::to_string(lineNo) + ": " + printable(what);
     return r;
   };
   while (std::getline(in, raw)) {

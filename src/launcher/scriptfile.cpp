@@ -49,7 +49,7 @@ Read readSome(int fd, std::string& text) {
 ScriptText readScriptFile(const std::string& path) {
   auto fail = [&](const std::string& what) {
     ScriptText r;
-    r.error = printable(shortened(path, maxEchoedName)) + ": " + what;
+    r.error = echoedName(path) + ": " + what;
     return r;
   };
   auto tooLong = [&] {

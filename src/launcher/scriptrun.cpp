@@ -54,7 +54,7 @@ std::unique_ptr<ScriptRun> ScriptRun::start(Script script, const Layer& commandL
   const Resolved resolved = resolveSettings(script.header, commandLine);
   if (!resolved.settings) {
     exitCode = 2;
-    error = printable(shortened(script.file, maxEchoedName)) + ": " + printable(resolved.error);
+    error = echoedName(script.file) + ": " + printable(resolved.error);
     return nullptr;
   }
   exitCode = 0;
@@ -119,8 +119,7 @@ bool ScriptRun::advance(int frameBudget) {
       if (hooks_.trace) hooks_.trace->flush();
       over_ = true;
       exitCode_ = 3;
-      error_ =
-          printable(shortened(script_.file, maxEchoedName)) + ':' + std::to_string(step.line) + ": " + printable(why);
+      error_ = echoedName(script_.file) + ':' + std::to_string(step.line) + ": " + printable(why);
       return false;
     }
   }

@@ -118,9 +118,7 @@ int startScript(const std::string& file, std::optional<unsigned> seed) {
   char* text = quilboScriptText();
   if (!text) {
     quilboStarted();
-    quilboFinish(
-        2,
-        (launcher::printable(launcher::shortened(file, launcher::maxEchoedName)) + ": cannot read the script").c_str());
+    quilboFinish(2, (launcher::echoedName(file) + ": cannot read the script").c_str());
     return 0;
   }
   const std::string script = text;
