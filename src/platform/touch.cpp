@@ -72,7 +72,7 @@ void TouchDispatcher::dispatch(TouchPhase phase, int id, double x, double y, dou
     return;
   }
 
-  DisplayObject* captured = focus(id);
+  DisplayObject* captured = captor(id);
   if (stale(id, captured)) {
     takeAway(captured, event, ends);
     return;
@@ -105,7 +105,7 @@ void TouchDispatcher::dispatch(TouchPhase phase, int id, double x, double y, dou
   }
 
   if (ends) {
-    focus_.erase(id);
+    captors_.erase(id);
     starts_.erase(id);
     origins_.erase(id);
   }
@@ -124,11 +124,11 @@ void TouchDispatcher::takeStale(double timeMs) {
   // Gathered first: a cancel handler may capture, release or remove objects.
   std::vector<int> ids;
   for (const auto& [id, origin] : origins_) ids.push_back(id);
-  for (const auto& [id, captor] : focus_)
+  for (const auto& [id, held] : captors_)
     if (origins_.count(id) == 0) ids.push_back(id);
   for (const int id : ids) {
-    DisplayObject* captor = focus(id);
-    if (!stale(id, captor)) continue;
+    DisplayObject* held = captor(id);
+    if (!stale(id, held)) continue;
     TouchEvent event;
     event.id = id;
     event.time = timeMs;
@@ -137,7 +137,7 @@ void TouchDispatcher::takeStale(double timeMs) {
       event.xStart = start->second.x;
       event.yStart = start->second.y;
     }
-    takeAway(captor, event, false);
+    takeAway(held, event, false);
   }
 }
 
@@ -169,10 +169,10 @@ void TouchDispatcher::takeAway(DisplayObject* captor, TouchEvent event, bool end
   const int id = event.id;
   event.phase = TouchPhase::cancelled;
   event.x = event.y = outsideEverything;
-  focus_.erase(id);
+  captors_.erase(id);
   origins_.erase(id);
   if (captor) deliverTo(*captor, event);
-  focus_.erase(id);
+  captors_.erase(id);
   if (!ends) takenAway_[id] = true;
   starts_.erase(id);
   takenAwaySignal_.emit(id);
@@ -211,17 +211,17 @@ bool TouchDispatcher::deliverTo(DisplayObject& object, TouchEvent& event) {
   return listener->touch(copy);
 }
 
-void TouchDispatcher::setFocus(DisplayObject* object, int id) {
+void TouchDispatcher::capture(DisplayObject* object, int id) {
   if (object) {
-    focus_[id] = Ref<DisplayObject>(object);
+    captors_[id] = Ref<DisplayObject>(object);
   } else {
-    focus_.erase(id);
+    captors_.erase(id);
   }
 }
 
-DisplayObject* TouchDispatcher::focus(int id) const {
-  auto it = focus_.find(id);
-  return it == focus_.end() ? nullptr : it->second.get();
+DisplayObject* TouchDispatcher::captor(int id) const {
+  auto it = captors_.find(id);
+  return it == captors_.end() ? nullptr : it->second.get();
 }
 
 }  // namespace platform

@@ -41,8 +41,8 @@ class TouchDispatcher {
   // each input, and once a frame after its handlers).
   void takeStale(double timeMs);
   // Every later event of touch `id` goes to `object` until released (null releases).
-  void setFocus(DisplayObject* object, int id);
-  DisplayObject* focus(int id) const;
+  void capture(DisplayObject* object, int id);
+  DisplayObject* captor(int id) const;
   // The object a touch beginning at (x, y) would reach first, or null.
   DisplayObject* firstTaker(double x, double y) const;
   // The number of the screen shown (App asks the scene manager); none: screens never change.
@@ -73,7 +73,7 @@ class TouchDispatcher {
   // Objects under the point that may take the touch, top-most first; stops below a modal group.
   static void collect(DisplayObject& object, double x, double y, std::vector<Ref<DisplayObject>>& out, bool& blocked);
   Stage& stage_;
-  std::map<int, Ref<DisplayObject>> focus_;
+  std::map<int, Ref<DisplayObject>> captors_;
   std::map<int, Point> starts_;
   std::map<int, Origin> origins_;
   std::map<int, bool> takenAway_;  // touches taken away before their end

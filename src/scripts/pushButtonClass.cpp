@@ -78,11 +78,11 @@ bool PushButton::inside(const TouchEvent& event) const {
   return unselRect && unselRect->contentBounds().contains(event.x, event.y);
 }
 
-void PushButton::capture(const TouchEvent& event) { app_.touch().setFocus(unselRect.get(), event.id); }
+void PushButton::capture(const TouchEvent& event) { app_.touch().capture(unselRect.get(), event.id); }
 
 void PushButton::release(const TouchEvent& event) {
   // Only our own capture: a second finger that began here must not keep its id captured.
-  if (unselRect && app_.touch().focus(event.id) == unselRect.get()) app_.touch().setFocus(nullptr, event.id);
+  if (unselRect && app_.touch().captor(event.id) == unselRect.get()) app_.touch().capture(nullptr, event.id);
 }
 
 // A push button's press always goes from the unselected look, whatever toggle() left in `selected`.

@@ -183,7 +183,7 @@ TEST_F(EngineTest, TheAlertTakesEveryTouchWhileTheLoopGoesOn) {
   std::vector<std::string> phases;
   button.touchHandler = [&](TouchEvent& e) {
     phases.emplace_back(toString(e.phase));
-    if (e.phase == TouchPhase::began) app.touch().setFocus(e.target, e.id);
+    if (e.phase == TouchPhase::began) app.touch().capture(e.target, e.id);
     return true;
   };
   int pressed = 0;
@@ -225,7 +225,7 @@ TEST_F(EngineTest, AHeldTouchIsTakenInTheFrameAModalLayerComesUp) {
     std::vector<std::string> heard;
     button.touchHandler = [&](TouchEvent& e) {
       heard.push_back(std::string(toString(e.phase)) + " " + std::to_string(a.frameNumber()));
-      if (e.phase == TouchPhase::began) a.touch().setFocus(e.target, e.id);
+      if (e.phase == TouchPhase::began) a.touch().capture(e.target, e.id);
       return true;
     };
     r.touch(TouchPhase::began, 300, 512);
@@ -267,7 +267,7 @@ TEST_F(EngineTest, TheFirstTouchToStartAGotoWinsItsFrame) {
     r.x = x;
     r.y = 512;
     r.touchHandler = [&r, this, onRelease = std::move(onRelease)](TouchEvent& e) {
-      if (e.phase == TouchPhase::began) app.touch().setFocus(&r, e.id);
+      if (e.phase == TouchPhase::began) app.touch().capture(&r, e.id);
       if (e.phase == TouchPhase::ended) onRelease();
       return true;
     };

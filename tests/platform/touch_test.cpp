@@ -135,46 +135,46 @@ TEST_F(Touch, ModalGroupTakesItsOwnTurnThenStopsEverything) {
   EXPECT_EQ(got, (Log{"beneath began", "beneath ended"}));
 }
 
-TEST_F(Touch, FocusTakesEveryLaterEventOfItsIdWhereverItIs) {
+TEST_F(Touch, CaptureTakesEveryLaterEventOfItsIdWhereverItIs) {
   Rect& button = target(stage, "button", 100, 100, 20);
   target(stage, "other", 400, 400, 20);
   button.touchHandler = [&](TouchEvent& e) {
     got.push_back(std::string("button ") + toString(e.phase) + " " + std::to_string(int(e.x)) + " from " +
                   std::to_string(int(e.xStart)));
-    if (e.phase == TouchPhase::began) touch.setFocus(e.target, e.id);
+    if (e.phase == TouchPhase::began) touch.capture(e.target, e.id);
     return true;
   };
   touch.dispatch(TouchPhase::began, 1, 100, 100, 0);
-  EXPECT_EQ(touch.focus(1), &button);
+  EXPECT_EQ(touch.captor(1), &button);
   touch.dispatch(TouchPhase::moved, 1, 400, 400, 0);  // over "other": still the button's
   touch.dispatch(TouchPhase::began, 2, 400, 400, 0);  // another finger is not captured
   touch.dispatch(TouchPhase::ended, 1, 400, 400, 0);
-  EXPECT_EQ(touch.focus(1), nullptr);  // released at the end of the touch
+  EXPECT_EQ(touch.captor(1), nullptr);  // released at the end of the touch
   touch.dispatch(TouchPhase::began, 1, 400, 400, 0);
   EXPECT_EQ(got, (Log{"button began 100 from 100", "button moved 400 from 100", "other began",
                       "button ended 400 from 100", "other began"}));
 }
 
-TEST_F(Touch, ReleasedOrRemovedFocusFallsBackToHitTesting) {
+TEST_F(Touch, ReleasedOrRemovedCaptureFallsBackToHitTesting) {
   Rect& a = target(stage, "a", 100, 100, 20);
   target(stage, "b", 400, 400, 20);
-  touch.setFocus(&a, 1);
+  touch.capture(&a, 1);
   touch.dispatch(TouchPhase::began, 1, 400, 400, 0);
-  touch.setFocus(nullptr, 1);
+  touch.capture(nullptr, 1);
   touch.dispatch(TouchPhase::moved, 1, 400, 400, 0);
-  touch.setFocus(&a, 1);
+  touch.capture(&a, 1);
   a.removeSelf();
   touch.dispatch(TouchPhase::moved, 1, 400, 400, 0);
-  EXPECT_EQ(touch.focus(1), nullptr);
+  EXPECT_EQ(touch.captor(1), nullptr);
   EXPECT_EQ(got, (Log{"a began", "b moved", "b moved"}));
   stage.collectRemoved();
 }
 
-TEST_F(Touch, CancelledDropsTheFocusToo) {
+TEST_F(Touch, CancelledDropsTheCaptureToo) {
   Rect& a = target(stage, "a", 100, 100, 20);
-  touch.setFocus(&a, 3);
+  touch.capture(&a, 3);
   touch.dispatch(TouchPhase::cancelled, 3, 0, 0, 0);
-  EXPECT_EQ(touch.focus(3), nullptr);
+  EXPECT_EQ(touch.captor(3), nullptr);
   EXPECT_EQ(got, (Log{"a cancelled"}));
 }
 
@@ -343,7 +343,7 @@ TEST_F(Touch, AModalLayerAboveACaptorTakesItsTouch) {
     button.isHitTestable = true;
     button.touchHandler = [&](TouchEvent& e) {
       log.push_back(std::string(toString(e.phase)) + (e.x == 200 ? " at the button" : " elsewhere"));
-      if (e.phase == TouchPhase::began) dispatcher.setFocus(&button, e.id);
+      if (e.phase == TouchPhase::began) dispatcher.capture(&button, e.id);
       return true;
     };
     dispatcher.dispatch(TouchPhase::began, 1, 200, 200, 0);
@@ -365,7 +365,7 @@ TEST_F(Touch, AModalLayerAboveACaptorTakesItsTouch) {
     using Log = std::vector<std::string>;
     if (c.covers) {
       EXPECT_EQ(log, (Log{"began at the button", "cancelled elsewhere"})) << c.where;
-      EXPECT_EQ(dispatcher.focus(1), nullptr);
+      EXPECT_EQ(dispatcher.captor(1), nullptr);
     } else {
       EXPECT_EQ(log, (Log{"began at the button", "moved at the button", "ended at the button"})) << c.where;
     }
@@ -392,7 +392,7 @@ TEST_F(Touch, AFingerHeldStillIsTakenAtTheEndOfTheFrame) {
     button.touchHandler = [&](TouchEvent& e) {
       log.push_back(std::string(toString(e.phase)) + (e.x == outsideEverything ? " elsewhere" : " at the button") +
                     (e.xStart == 190 ? "" : " from elsewhere"));
-      if (e.phase == TouchPhase::began) dispatcher.setFocus(&button, e.id);
+      if (e.phase == TouchPhase::began) dispatcher.capture(&button, e.id);
       return true;
     };
     dispatcher.dispatch(TouchPhase::began, 1, 190, 200, 0);
@@ -415,7 +415,7 @@ TEST_F(Touch, AFingerHeldStillIsTakenAtTheEndOfTheFrame) {
     } else {
       EXPECT_EQ(log, (Log{"began at the button", "moved at the button", "ended at the button"})) << c.layer;
     }
-    EXPECT_EQ(dispatcher.focus(1), nullptr) << c.layer;
+    EXPECT_EQ(dispatcher.captor(1), nullptr) << c.layer;
   }
 }
 
@@ -428,23 +428,23 @@ TEST_F(Touch, CancelHandlersMayChangeTheCapturesBeingTaken) {
     got.push_back(std::string("first ") + toString(e.phase));
     if (e.phase == TouchPhase::cancelled) {
       second.removeSelf();
-      touch.setFocus(&first, 3);
+      touch.capture(&first, 3);
     }
     return true;
   };
-  touch.setFocus(&first, 1);
-  touch.setFocus(&second, 2);
+  touch.capture(&first, 1);
+  touch.capture(&second, 2);
   Group& layer = stage.add<Group>();
   layer.modal = true;
   touch.takeStale(0);
   EXPECT_EQ(got, (Log{"first cancelled"}));
-  EXPECT_EQ(touch.focus(2), nullptr);
+  EXPECT_EQ(touch.captor(2), nullptr);
   // Captured during the check, beneath the layer: taken at the next check.
-  ASSERT_EQ(touch.focus(3), &first);
+  ASSERT_EQ(touch.captor(3), &first);
   got.clear();
   touch.takeStale(0);
   EXPECT_EQ(got, (Log{"first cancelled"}));
-  EXPECT_EQ(touch.focus(3), nullptr);
+  EXPECT_EQ(touch.captor(3), nullptr);
   stage.collectRemoved();
 }
 
@@ -453,7 +453,7 @@ TEST_F(Touch, AHiddenModalLayerLeavesTheCaptureAlone) {
   Rect& button = target(stage, "button", 200, 200, 100);
   button.touchHandler = [&](TouchEvent& e) {
     got.push_back(std::string("button ") + toString(e.phase));
-    if (e.phase == TouchPhase::began) touch.setFocus(&button, e.id);
+    if (e.phase == TouchPhase::began) touch.capture(&button, e.id);
     return true;
   };
   touch.dispatch(TouchPhase::began, 1, 200, 200, 0);
@@ -562,7 +562,7 @@ TEST(TouchScreens, ACaptorHearsCancelledOnceWhenItsScreenGoes) {
     button.x = button.y = 200;
     button.touchHandler = [&](TouchEvent& e) {
       log.push_back(std::to_string(e.id) + " " + toString(e.phase) + (e.x == outsideEverything ? " outside" : ""));
-      if (e.phase == TouchPhase::began) touch.setFocus(&button, e.id);
+      if (e.phase == TouchPhase::began) touch.capture(&button, e.id);
       return true;
     };
     touch.dispatch(TouchPhase::began, 1, 200, 200, 0);
@@ -575,7 +575,7 @@ TEST(TouchScreens, ACaptorHearsCancelledOnceWhenItsScreenGoes) {
     touch.dispatch(TouchPhase::ended, 2, 200, 200, 0);
     using Log = std::vector<std::string>;
     EXPECT_EQ(log, (Log{"1 began", "2 began", "1 cancelled outside", "2 ended"})) << heldStill;
-    EXPECT_EQ(touch.focus(1), nullptr);
+    EXPECT_EQ(touch.captor(1), nullptr);
   }
 }
 

@@ -89,7 +89,7 @@ TEST(PushButtonTest, StateTableRowByRow) {
     EXPECT_EQ(button->isSelected(), row.selected);
     EXPECT_EQ(button->isFocus, row.captured);
     EXPECT_EQ(rig.calls, row.calls);
-    EXPECT_EQ(rig.h.app.touch().focus(1) == button->unselRect.get(), row.captured);
+    EXPECT_EQ(rig.h.app.touch().captor(1) == button->unselRect.get(), row.captured);
     EXPECT_EQ(rig.reachedBackground, row.reachedBackground);
     if (row.calls) {
       EXPECT_FALSE(rig.selectedInListener) << "the listener finds the button at rest";
@@ -141,7 +141,7 @@ TEST(ToggleButtonTest, StateTableRowByRowFromOffAndOn) {
       EXPECT_EQ(unselectedLook(*button), !expectLook);
       EXPECT_EQ(button->isSelected(), row.flipped ? !s : s);
       EXPECT_EQ(rig.calls, row.calls);
-      EXPECT_EQ(rig.h.app.touch().focus(1) == button->unselRect.get(), row.captured);
+      EXPECT_EQ(rig.h.app.touch().captor(1) == button->unselRect.get(), row.captured);
       EXPECT_EQ(rig.reachedBackground, row.steps.front().where == 'o' ? 1 : 0);
       if (row.calls) {
         EXPECT_EQ(rig.selectedInListener, !s) << "the listener reads the new state";
@@ -171,7 +171,7 @@ TEST(PushButtonTest, SecondFingerOnAPressedButtonLeavesNoCaptureBehind) {
   rig.run({{TouchPhase::ended, 'i'}}, 1);
   rig.run({{TouchPhase::ended, 'i'}}, 2);
   EXPECT_EQ(rig.calls, 1);
-  EXPECT_EQ(rig.h.app.touch().focus(2), nullptr);
+  EXPECT_EQ(rig.h.app.touch().captor(2), nullptr);
   rig.run({{TouchPhase::began, 'o'}}, 2);
   EXPECT_EQ(rig.reachedBackground, 1) << "a later touch with the same id is not sent to the button";
 }
