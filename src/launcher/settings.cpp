@@ -10,8 +10,8 @@
 
 namespace launcher {
 
-const std::vector<DeviceSpec>& deviceTable() {
-  static const std::vector<DeviceSpec> table = {
+const std::vector<DeviceModel>& deviceTable() {
+  static const std::vector<DeviceModel> table = {
       {"desktop", "a desktop window, 600x1024", "desktop", std::nullopt, 600, 1024, {}},
       {"pixel-8",
        "a current Android phone, 1080x2400, status and gesture bars",
@@ -34,7 +34,7 @@ const std::vector<DeviceSpec>& deviceTable() {
   return table;
 }
 
-const DeviceSpec* findDevice(const std::string& name) {
+const DeviceModel* findDevice(const std::string& name) {
   for (const auto& d : deviceTable())
     if (d.name == name) return &d;
   return nullptr;
@@ -133,7 +133,7 @@ Resolved resolveSettings(const Layer& header, const Layer& commandLine) {
     return r;
   };
   if (auto name = pick(commandLine.device, header.device)) {
-    const DeviceSpec* d = findDevice(*name);
+    const DeviceModel* d = findDevice(*name);
     if (!d) return fail("--device: no device named " + shortened(*name) + " (see --help-scripts)");
     s.profile.platform = d->platform;
     s.profile.apiLevel = d->apiLevel;

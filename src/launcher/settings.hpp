@@ -12,7 +12,7 @@
 namespace launcher {
 
 // A realistic device for --device: its screen in pixels, safe-area insets in pixels.
-struct DeviceSpec {
+struct DeviceModel {
   std::string name;
   std::string description;
   std::string platform;
@@ -21,8 +21,8 @@ struct DeviceSpec {
   int screenHeight;
   platform::Insets insetsPx;
 };
-const std::vector<DeviceSpec>& deviceTable();
-const DeviceSpec* findDevice(const std::string& name);
+const std::vector<DeviceModel>& deviceTable();
+const DeviceModel* findDevice(const std::string& name);
 
 // Parsers shared by the command line and a script's header; each returns nothing on a bad value.
 std::optional<platform::Size> parseSize(const std::string& text);          // "600x1024"
