@@ -580,7 +580,6 @@ SceneManager::~SceneManager() {
   if (Rect* s = impl_->shield.get()) s->removeSelf();
 }
 
-void SceneManager::setEdges(ScreenEdges edges) { impl_->edges = edges; }
 ScreenEdges SceneManager::edges() const { return impl_->edges; }
 
 void SceneManager::add(const std::string& name, Factory factory) { impl_->catalogue[name] = std::move(factory); }

@@ -131,7 +131,6 @@ class SceneManager {
   SceneManager(const SceneManager&) = delete;
   SceneManager& operator=(const SceneManager&) = delete;
 
-  void setEdges(ScreenEdges edges);
   ScreenEdges edges() const;
 
   void add(const std::string& name, Factory factory);

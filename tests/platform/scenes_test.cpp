@@ -294,13 +294,6 @@ INSTANTIATE_TEST_SUITE_P(Effects, OverlayPoses,
                                            OverlayPoseCase{Effect::slideLeft, {W, 0, 1}, {-W, 0, 1}},
                                            OverlayPoseCase{Effect::crossFade, {0, 0, 0}, {0, 0, 0}}));
 
-TEST_F(Scenes, EdgesSetLaterDecideWhereBeyondIs) {
-  scenes.setEdges({0, 600, 0, 1024});
-  scenes.gotoScene("A");
-  scenes.showOverlay("O", Effect::fromTop, 500);
-  expectPose("O", {0, -1024, 1}, "start");
-}
-
 // --- views ---
 
 TEST_F(Scenes, EachSceneHasItsOwnViewAndOverlaysAreModalAndOnTop) {
