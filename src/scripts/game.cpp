@@ -36,9 +36,8 @@ int roundedRandom(platform::App& app, double a, double b) {
 Game::Game(platform::App& app) : app_(app) {
   app.random().seed(static_cast<std::uint32_t>(app.backend().calendarSeconds()));
   const auto& e = shared(app).edges;
-  const auto& insets = app.device().safeInsets();
   visibleWidth = e.right - e.left;
-  safeVisibleHeight = (e.bottom - e.top) - (insets.top + insets.bottom);
+  safeVisibleHeight = safeAreaHeight(app);
   onFlippedCard_ = app.events().listen("onFlippedCard", [this](const platform::Event& ev) { onFlippedCard(ev); });
   onGameOver_ = app.events().listen("onGameOver", [this](const platform::Event& ev) { onGameOver(ev); });
   huds(app);

@@ -8,11 +8,7 @@
 
 namespace quilbo {
 
-Huds::Huds(platform::App& app) : app_(app) {
-  const auto& e = shared(app).edges;
-  const auto& insets = app.device().safeInsets();
-  safeVisibleHeight_ = (e.bottom - e.top) - (insets.top + insets.bottom);
-}
+Huds::Huds(platform::App& app) : app_(app), safeVisibleHeight_(safeAreaHeight(app)) {}
 
 // 32 below the top of the content area, raised by half the insets; but never into the top inset
 // (a notch, a status bar): then 32 below it, as the texts stand below the top of a plain screen.

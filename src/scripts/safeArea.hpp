@@ -19,6 +19,13 @@ inline platform::ScreenEdges safeArea(platform::App& app) {
   return area;
 }
 
+// The safe area's height, as the board and the texts above it size themselves by.
+inline double safeAreaHeight(platform::App& app) {
+  const auto& e = shared(app).edges;
+  const auto& insets = app.device().safeInsets();
+  return (e.bottom - e.top) - (insets.top + insets.bottom);
+}
+
 // The lowest centre for a button of the menu style, its lower edge 25 units above the safe area's
 // bottom: the board's and the results' "Menu" stand there.
 inline double bottomButtonY(platform::App& app) { return safeArea(app).bottom - 50; }
