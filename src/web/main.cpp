@@ -52,14 +52,15 @@ struct Run {
   std::unique_ptr<launcher::ScriptRun> run;
 };
 
-Game* game = nullptr;
-Run* scripted = nullptr;
+// The page's game or script run, owned here for the whole page: the page calls in after main returns.
+std::unique_ptr<Game> game;
+std::unique_ptr<Run> scripted;
 std::string returned;  // what the last call handed the page as a string
 
 int startGame(std::optional<unsigned> seed, bool traced) {
   const auto& display = quilbo::config::displayProfile();
   const long long calendar = seed ? static_cast<long long>(*seed) : static_cast<long long>(std::time(nullptr));
-  game = new Game();
+  game = std::make_unique<Game>();
   Game& g = *game;
   g.backend = std::make_unique<platform::web::Backend>(display.letterbox, calendar);
   platform::web::Renderer& renderer = g.backend->renderer();
@@ -128,7 +129,7 @@ int startScript(const std::string& file, std::optional<unsigned> seed) {
     quilboFinish(2, launcher::tooLongForAScript(file).c_str());
     return 0;
   }
-  scripted = new Run();
+  scripted = std::make_unique<Run>();
   Run& r = *scripted;
   launcher::ScriptHooks hooks;
   hooks.measurer = &r.measurer;
