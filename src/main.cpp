@@ -60,38 +60,39 @@ void loadAnimalSounds(platform::App& app) {
 }
 
 void startup(platform::App& app) {
-  // 1. Unbuffered, so every printed line reaches the device log at once.
+  // Unbuffered, so every printed line reaches the device log at once.
   std::setvbuf(stdout, nullptr, _IONBF, 0);
-  // 2. The status bar would cover the top of the screen; Android's bars are step 3's.
+  // No status bar over the top of the screen; Android's bars are the UI mode's, next.
   if (!isAndroid(app)) app.system().hideStatusBar();
-  // 3. Android's bars out of the game's way, as far as the device allows.
+  // Android's bars out of the game's way, as far as the device allows.
   applySystemUiMode(app);
-  // 4. Before the button classes, which take gameFont2 as their label font when defined.
+  // The game's fonts, before the button classes, which take gameFont2 as their label font when defined.
   setFonts(app);
-  // 5. A different deal of cards on every run.
+  // A different deal of cards on every run.
   app.random().seed(static_cast<std::uint32_t>(app.backend().calendarSeconds()));
-  // 6. Every screen builds its buttons from these two classes.
+  // The two button classes every screen builds its buttons from.
   loadPushButtonClass(app);
   loadToggleButtonClass(app);
-  // 7. Every scene is known before the first go-to names one.
+  // Every scene registered before the first go-to names one.
   addScenes(app);
-  // 8. Layouts read the edges taken here; the back key asks before the game is left.
+  // The screen edges, taken once here for every layout.
   shared(app).edges = app.device().edges();
+  // The back key asks before the game is left.
   installBackKey(app);
-  // 9. Its onSFX listener is in place before any screen posts a click.
+  // The sound module, its onSFX listener in place before any screen posts a click.
   sound(app);
-  // 10. The advert listener's table printer is platform::prettyPrint: nothing to load.
-  // 11. Loaded whole now, so a matched pair's animal is heard without delay.
+  // The advert listener needs nothing loaded: its table printer is platform::prettyPrint.
+  // The animals' sounds, loaded whole now, so a matched pair's animal is heard without delay.
   loadAnimalSounds(app);
-  // 12. The four effects, loaded whole for the same reason.
+  // The four effects, loaded whole for the same reason.
   sound(app).init();
-  // 13. Every run counts adverts from the same start: the first request prints 3.
+  // Every run counts adverts from the same start: the first request prints 3.
   shared(app).adCount = 2;
-  // 14. Ready before the play screen asks for its first advert.
+  // The advert service, ready before the play screen asks for its first advert.
   startAdverts(app);
-  // 15. At once: there is nothing on screen yet to move away from.
+  // The splash, at once: there is nothing on screen yet to move away from.
   app.scenes().gotoScene("splash");
-  // 16. Memory that removed objects held is given back twice a second, for the whole run.
+  // Memory that removed objects held is given back twice a second, for the whole run.
   app.timers().performWithDelay(
       collectEveryMs, [&app] { app.collect(); }, 0);
 }
