@@ -19,7 +19,7 @@ inline platform::ScreenEdges safeArea(platform::App& app) {
   return area;
 }
 
-// The safe area's height, as the board and the texts above it size themselves by.
+// The visible height less the top and bottom insets: the board sizes its tiles by it, the HUD places its texts.
 inline double safeAreaHeight(platform::App& app) {
   const auto& e = shared(app).edges;
   const auto& insets = app.device().safeInsets();
