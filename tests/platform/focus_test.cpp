@@ -98,7 +98,9 @@ TEST_F(Focus, ArrowsGoStraightOnAcrossAGap) {
   const char* names[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i"};
   Rect* middle = nullptr;
   for (int i = 0; i < 9; ++i) {
-    Rect& r = target(app.stage(), names[i], 150 + 150.0 * (i % 3), 300 + 200.0 * (i / 3));
+    const int column = i % 3;
+    const int row = i / 3;
+    Rect& r = target(app.stage(), names[i], 150 + 150.0 * column, 300 + 200.0 * row);
     if (i == 4) middle = &r;
   }
   middle->removeSelf();
