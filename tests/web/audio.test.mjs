@@ -239,12 +239,12 @@ test('the music fades in to its full level, and every other gain stands where it
       await h.until(page, '"Music: On"', (tree) => h.shownText(tree, 'Music: On'));
       const resumed = await gainsNow(page);
 
-      assert.ok(faded.effects.length > 0, 'no effect was played (the button clicks)');
+      assert.ok(resumed.effects.length > 0, 'no effect was played (the button clicks)');
       const levels = [
         ['the master (headroom, so two sounds together do not clip)', faded.master, 0.6],
         ['the music after its fade in', faded.music, 1],
         ['the music paused and played again', resumed.music, 1],
-        ...faded.effects.map((level, i) => [`effect ${i + 1}`, level, 1]),
+        ...resumed.effects.map((level, i) => [`effect ${i + 1}`, level, 1]),
       ];
       const wrong = levels
         .filter(([, level, expected]) => level === null || Math.abs(level - expected) >= 0.01)
