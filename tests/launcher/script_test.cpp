@@ -148,6 +148,68 @@ TEST(ScriptParse, AcceptsTheLargestCountAndTime) {
   EXPECT_EQ(std::get<Frames>(r.script->steps[1].command).count, 108000);
 }
 
+// Every bound a script line has, at its exact value (taken) and one past it (refused with the
+// line's own message), so a bound moved by one either way shows.
+TEST(ScriptParse, EveryBoundTakesItsValueAndRefusesOnePast) {
+  const std::string name200 = std::string(196, 'a') + ".png";
+  struct Case {
+    std::string line;
+    std::string error;  // empty: taken
+  };
+  const Case cases[] = {
+      {"touch began 1 2 1", ""},
+      {"touch began 1 2 0", "touch: ID is not a whole number from 1 to 1000: 0"},
+      {"touch began 1 2 1000", ""},
+      {"touch began 1 2 1001", "touch: ID is not a whole number from 1 to 1000: 1001"},
+      {"wait 0", ""},
+      {"wait 3600000", ""},
+      {"wait 3600001", "wait: MS must be at most 3600000: 3600001"},
+      {"frames 0", ""},
+      {"frames 108000", ""},
+      {"frames 108001", "frames: N must be at most 108000: 108001"},
+      {"seed 0", ""},
+      {"seed 4294967295", ""},
+      {"seed 4294967296", "seed: not a whole number from 0 to 4294967295: 4294967296"},
+      {"seed 0000000007", ""},  // ten digits, the most a seed is read from
+      {"seed 00000000007", "seed: not a whole number from 0 to 4294967295: 00000000007"},
+      {"ad-delay 0", ""},
+      {"ad-delay -1", "ad-delay: expected ms from 0 to 3600000: -1"},
+      {"ad-delay 3600000", ""},
+      {"ad-delay 3600001", "ad-delay: expected ms from 0 to 3600000: 3600001"},
+      {"api-level 0", ""},
+      {"api-level 1000", ""},
+      {"api-level 1001", "api-level: expected N or none: 1001"},
+      {"visible 1x1", ""},
+      {"visible 0x1", "visible: expected WxH: 0x1"},
+      {"visible 1x0", "visible: expected WxH: 1x0"},
+      {"visible 100000x100000", ""},
+      {"visible 100001x1", "visible: expected WxH: 100001x1"},
+      {"visible 1x100001", "visible: expected WxH: 1x100001"},
+      {"insets 0,0,0,0", ""},
+      {"insets -1,0,0,0", "insets: expected T,L,B,R: -1,0,0,0"},
+      {"insets 10000,10000,10000,10000", ""},
+      {"insets 10001,0,0,0", "insets: expected T,L,B,R: 10001,0,0,0"},
+      {"insets 0,0,0,10001", "insets: expected T,L,B,R: 0,0,0,10001"},
+      // A number is read from at most 32 characters.
+      {"wait " + std::string(31, '0') + "1", ""},
+      {"wait " + std::string(32, '0') + "1", "wait: MS is not a non-negative number: " + std::string(32, '0') + "1"},
+      {"dump " + name200, ""},
+      {"dump a" + name200,
+       "dump: NAME must be a relative path of letters, digits, '-', '_', '.' and '/' without '..': " +
+           std::string(60, 'a') + "... (201 bytes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto r = parseScript("play.txt", c.line + "\n");
+    if (c.error.empty()) {
+      EXPECT_TRUE(r.script) << r.error;
+    } else {
+      EXPECT_FALSE(r.script);
+      EXPECT_EQ(r.error, "play.txt:1: " + c.error);
+    }
+  }
+}
+
 TEST(ScriptOutputNames, RefuseAnythingThatCouldLeaveTheFolder) {
   struct Case {
     const char* name;

@@ -149,6 +149,59 @@ TEST(DrawList, TransformsAlphaAndVisibilityThroughTheTree) {
   }
 }
 
+// A fading parent fades every command an object gives, whatever kind it is: an outline, an
+// emboss layer or a gradient is painted at the same alpha as the fill beside it.
+TEST(DrawList, EveryKindOfCommandFadesWithItsParent) {
+  auto sheet = std::make_shared<platform::ImageSheet>(platform::ImageSheet{"images/s.png", {{}}, 0, 0});
+  struct Case {
+    const char* what;
+    std::function<void(Group&)> build;
+    std::vector<DrawOp> ops;
+  };
+  const Case cases[] = {
+      {"a solid fill", [](Group& g) { g.add<Rect>(10, 10); }, {DrawOp::fillRect}},
+      {"a gradient fill",
+       [](Group& g) {
+         g.add<Rect>(10, 10).fill = Fill::gradient(Color{250, 0, 0}, Color{0, 0, 250});
+       },
+       {DrawOp::fillRect}},
+      {"an outlined rect",
+       [](Group& g) {
+         Rect& r = g.add<Rect>(10, 10);
+         r.stroke = Color{255, 255, 255};
+         r.strokeWidth = 4;
+       },
+       {DrawOp::fillRect, DrawOp::strokeRect}},
+      {"an image", [](Group& g) { g.add<platform::Image>("images/a.png", 5, 5); }, {DrawOp::image}},
+      {"a sprite",
+       [&sheet](Group& g) {
+         g.add<platform::Sprite>(sheet, std::vector<platform::SpriteSequence>{{"a", {1}, 100, 0}});
+       },
+       {DrawOp::sprite}},
+      {"an embossed text",
+       [](Group& g) {
+         Text& t = g.add<Text>("12", "DroidSans-Bold.ttf", 20);
+         t.highlight = Color{255, 255, 255};
+         t.shadow = Color{0, 0, 0};
+       },
+       {DrawOp::text, DrawOp::text, DrawOp::text}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stage stage;
+    Group& fading = stage.add<Group>();
+    fading.alpha = 0.5;
+    c.build(fading);
+    for (const auto& object : fading.children()) object->alpha = 0.8;  // its own alpha counts too
+    DrawList list = platform::drawList(stage, {});
+    ASSERT_EQ(list.commands.size(), c.ops.size());
+    for (std::size_t i = 0; i < c.ops.size(); ++i) {
+      EXPECT_EQ(list.commands[i].op, c.ops[i]) << i;
+      EXPECT_DOUBLE_EQ(list.commands[i].alpha, 0.4) << platform::toString(c.ops[i]);
+    }
+  }
+}
+
 TEST(DrawList, RectsAreFilledAndOutlinedInTheirOwnSpace) {
   struct Case {
     const char* what;

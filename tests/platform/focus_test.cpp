@@ -92,6 +92,41 @@ TEST_F(Focus, KeysWalkTheBoard) {
   }
 }
 
+// A board after a matched pair is gone: three by three, the middle one missing. Straight on
+// across the gap is nearer than the slanted neighbours beside it.
+TEST_F(Focus, ArrowsGoStraightOnAcrossAGap) {
+  const char* names[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i"};
+  Rect* middle = nullptr;
+  for (int i = 0; i < 9; ++i) {
+    const int column = i % 3;
+    const int row = i / 3;
+    Rect& r = target(app.stage(), names[i], 150 + 150.0 * column, 300 + 200.0 * row);
+    if (i == 4) middle = &r;
+  }
+  middle->removeSelf();
+  runner.step();
+  ASSERT_EQ(order(), (Log{"a", "b", "c", "d", "f", "g", "h", "i"}));
+  struct Move {
+    const char* what;
+    std::string from;
+    std::string key;
+    std::string ends;
+  };
+  const Move moves[] = {
+      {"right across the gap in a row", "d", "right", "f"},
+      {"left across the gap in a row", "f", "left", "d"},
+      {"down across the gap in a column", "b", "down", "h"},
+      {"up across the gap in a column", "h", "up", "b"},
+  };
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.what);
+    for (int i = 0; i < 10 && focused() != m.from; ++i) press("tab");
+    ASSERT_EQ(focused(), m.from);
+    press(m.key);
+    EXPECT_EQ(focused(), m.ends);
+  }
+}
+
 TEST_F(Focus, ShiftTabGoesBackAndWrapsRound) {
   grid();
   press("tab");  // shows the ring on a

@@ -4,8 +4,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "canvas.hpp"
@@ -101,6 +103,76 @@ TEST(Renderer, BlendsAlphaThroughParents) {
   Picture p = canvas.draw(stage);
   EXPECT_TRUE(near(p.at(300, 500), rgb(64, 0, 191), 2)) << p.at(300, 500);
   EXPECT_EQ(p.at(220, 500), rgb(0, 0, 255));
+}
+
+// Every way of painting takes the alpha it is given: white under a parent at half alpha, over
+// black, is at its brightest half white; an embossed text's three layers, each at half, add up
+// where they overlap to seven eighths.
+TEST(Renderer, EveryKindOfPaintFadesWithItsParent) {
+  AssetDir dir;
+  dir.png("images/white.png", 16, 16, rgb(255, 255, 255));
+  std::filesystem::copy_file(QUILBO_ASSET_DIR "/DroidSans-Bold.ttf", dir.path() + "/DroidSans-Bold.ttf");
+  auto sheet = std::make_shared<platform::ImageSheet>(
+      platform::ImageSheet{"images/white.png", {{0, 0, 16, 16, 0, 0, 16, 16}}, 16, 16});
+  const Color white{255, 255, 255};
+  struct Case {
+    const char* what;
+    std::function<void(Group&)> build;
+    int brightest = 128;
+  };
+  const Case cases[] = {
+      {"a solid fill", [&](Group& g) { rectAt(g, 300, 500, 100, 100, white); }},
+      {"a gradient", [&](Group& g) { rectAt(g, 300, 500, 100, 100, Fill::gradient(white, white)); }},
+      {"an outline",
+       [&](Group& g) {
+         Rect& r = rectAt(g, 300, 500, 100, 100, Color{0, 0, 0});
+         r.stroke = white;
+         r.strokeWidth = 6;
+       }},
+      {"an image",
+       [](Group& g) {
+         Image& image = g.add<Image>("images/white.png", 100, 100);
+         image.x = 300;
+         image.y = 500;
+       }},
+      {"a sprite",
+       [&](Group& g) {
+         auto& sprite = g.add<platform::Sprite>(sheet, std::vector<platform::SpriteSequence>{{"s", {1}, 100, 0}});
+         sprite.x = 300;
+         sprite.y = 500;
+         sprite.xScale = sprite.yScale = 6;
+       }},
+      {"a text",
+       [&](Group& g) {
+         Text& text = g.add<Text>("I", "DroidSans-Bold.ttf", 200);
+         text.x = 300;
+         text.y = 500;
+         text.color = white;
+       }},
+      {"an embossed text",
+       [&](Group& g) {
+         Text& text = g.add<Text>("I", "DroidSans-Bold.ttf", 200);
+         text.x = 300;
+         text.y = 500;
+         text.color = white;
+         text.highlight = white;
+         text.shadow = white;
+       },
+       223},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Canvas canvas(600, 1024, dir.path());
+    Stage stage;
+    Group& fading = stage.add<Group>();
+    fading.alpha = 0.5;
+    c.build(fading);
+    Picture p = canvas.draw(stage);
+    int brightest = 0;
+    for (const Rgba& px : p.pixels) brightest = std::max({brightest, int{px.r}, int{px.g}, int{px.b}});
+    EXPECT_NEAR(brightest, c.brightest, 2);
+    EXPECT_TRUE(canvas.reports.empty());
+  }
 }
 
 TEST(Renderer, GradientRunsFromTopToBottomColour) {

@@ -188,3 +188,69 @@ test('on a phone, audio suspended until the first touch: nothing fails before it
     { init: [suspendUntilTouch, recordAudio] },
   );
 });
+
+// Keeps each gain of the audio graph by what it carries: the master before the destination, the
+// music's (with the context's time when the music was wired to it) and the effects'.
+function recordGains() {
+  const gains = (window.__gains = { master: null, music: null, effects: [] });
+  const connect = AudioNode.prototype.connect;
+  AudioNode.prototype.connect = function (target, ...rest) {
+    if (target instanceof AudioDestinationNode && this instanceof GainNode) gains.master = this;
+    if (target instanceof GainNode && this instanceof MediaElementAudioSourceNode)
+      gains.music = { node: target, at: this.context.currentTime };
+    if (target instanceof GainNode && this instanceof AudioBufferSourceNode && !gains.effects.includes(target))
+      gains.effects.push(target);
+    return connect.call(this, target, ...rest);
+  };
+}
+
+// Each gain's level as the context plays it now, once the music's fade in is over.
+const gainsNow = (page) =>
+  page.evaluate(() => {
+    const g = window.__gains;
+    return {
+      master: g.master ? g.master.gain.value : null,
+      music: g.music ? g.music.node.gain.value : null,
+      effects: g.effects.map((node) => node.gain.value),
+    };
+  });
+
+test('the music fades in to its full level, and every other gain stands where it should', async () => {
+  await h.withPage(
+    site.browser,
+    site.server,
+    'phone',
+    async (page) => {
+      await h.openGame(page, site.server, 'seed=7');
+      await h.tapText(page, 'Options');
+      await h.until(page, 'the options', (tree) => h.shownText(tree, 'Music: Off'));
+      await h.tapText(page, 'Music: Off');
+      await h.until(page, '"Music: On"', (tree) => h.shownText(tree, 'Music: On'));
+      // The game fades its music in over 3 s; past that, on the context's own clock, it is at its level.
+      await page.waitForFunction(() => {
+        const m = window.__gains.music;
+        return m && m.node.context.currentTime > m.at + 3.5;
+      }, null, { timeout: 20000 });
+      const faded = await gainsNow(page);
+      // Paused and played again by the options' button: the music comes back at the level it had.
+      await h.tapText(page, 'Music: On');
+      await h.until(page, '"Music: Off"', (tree) => h.shownText(tree, 'Music: Off'));
+      await h.tapText(page, 'Music: Off');
+      await h.until(page, '"Music: On"', (tree) => h.shownText(tree, 'Music: On'));
+      const resumed = await gainsNow(page);
+
+      assert.ok(resumed.effects.length > 0, 'no effect was played (the button clicks)');
+      const levels = [
+        ['the master (headroom, so two sounds together do not clip)', faded.master, 0.6],
+        ['the music after its fade in', faded.music, 1],
+        ['the music paused and played again', resumed.music, 1],
+        ...resumed.effects.map((level, i) => [`effect ${i + 1}`, level, 1]),
+      ];
+      const wrong = levels
+        .filter(([, level, expected]) => level === null || Math.abs(level - expected) >= 0.01)
+        .map(([what, level, expected]) => `${what}: gain ${level}, expected ${expected}`);
+      assert.deepEqual(wrong, []);
+    },
+    { init: [recordGains] },
+  );
+});

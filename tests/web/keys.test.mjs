@@ -73,6 +73,46 @@ test('every key reaches the game by its one-word name, and a held key is pressed
   });
 });
 
+// With Shift held the browser gives another character ("_" for Minus, '"' for Quote); the game
+// still hears the key by its place, as the desktop names it.
+const shiftedPresses = [
+  ['Minus', 'minus'],
+  ['Equal', 'equals'],
+  ['BracketLeft', 'leftbracket'],
+  ['BracketRight', 'rightbracket'],
+  ['Backslash', 'backslash'],
+  ['Semicolon', 'semicolon'],
+  ['Quote', 'apostrophe'],
+  ['Backquote', 'grave'],
+  ['Comma', 'comma'],
+  ['Period', 'period'],
+  ['Slash', 'slash'],
+  ['Digit8', '8'],
+  ['KeyZ', 'z'],
+  ['Tab', 'tab'],
+];
+
+test('with Shift held, every key is still named by its place', async () => {
+  await h.withPage(site.browser, site.server, 'tablet', async (page) => {
+    await h.openGame(page, site.server, 'seed=7&trace=1');
+    await h.settled(page, 'the main menu', (tree) => h.shownText(tree, 'Easy'));
+    const expected = ['shift down'];
+    await page.keyboard.down('Shift');
+    for (const [key, name] of shiftedPresses) {
+      await page.keyboard.press(key);
+      expected.push(`${name} down`, `${name} up`);
+    }
+    await page.keyboard.up('Shift');
+    expected.push('shift up');
+    await page.waitForFunction(
+      (n) => window.quilbo.trace().split('\n').filter((line) => line.includes('"kind":"key"')).length >= n,
+      expected.length,
+      { timeout: 10000 },
+    );
+    assert.deepEqual(await keysHeard(page), expected);
+  });
+});
+
 test('the keys the game acts on are kept from the page; others and the browser shortcuts are not', async () => {
   await h.withPage(site.browser, site.server, 'tablet', async (page) => {
     await h.openGame(page, site.server, 'seed=7');
