@@ -19,7 +19,6 @@
 #include "platform/fonts.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/pictures.hpp"
-#include "platform/sdl/fonts.hpp"
 #include "platform/sdl/picture.hpp"
 #include "platform/wav.hpp"
 #include "storm/storm.hpp"
