@@ -55,6 +55,30 @@ struct Letterbox {
 // until it fits whole, and as much of the margins as fits, up to `settings.maxVisible`.
 Letterbox letterboxOf(double outputWidth, double outputHeight, const LetterboxSettings& settings);
 
+// Content units to output pixels: the content area scaled uniformly until it fits, centred, and
+// the engine's visible area around it. Every backend maps its output through this, so a window and
+// a page place, clip and hit-test alike.
+struct LetterboxMapping {
+  double scale = 1;    // output pixels per content unit
+  double offsetX = 0;  // output pixel of content x = 0
+  double offsetY = 0;
+  Size visible{contentWidth, contentHeight};  // content units
+
+  // The mapping for an output of this size showing `box`, scaled down further when the box's
+  // visible area would not fit at the content's scale.
+  static LetterboxMapping fit(double outputWidth, double outputHeight, const Letterbox& box);
+  static LetterboxMapping of(double outputWidth, double outputHeight, const LetterboxSettings& settings = {}) {
+    return fit(outputWidth, outputHeight, letterboxOf(outputWidth, outputHeight, settings));
+  }
+  Point toContent(double px, double py) const { return {(px - offsetX) / scale, (py - offsetY) / scale}; }
+  Point toOutput(double x, double y) const { return {offsetX + x * scale, offsetY + y * scale}; }
+  // The visible area in output pixels.
+  double left() const { return offsetX - (visible.width - contentWidth) / 2 * scale; }
+  double top() const { return offsetY - (visible.height - contentHeight) / 2 * scale; }
+  double width() const { return visible.width * scale; }
+  double height() const { return visible.height * scale; }
+};
+
 // A rectangle of output pixels beyond the visible area and its colour (whole channel values).
 struct BorderRect {
   int x = 0;

@@ -1,8 +1,7 @@
 # The browser build (included from src/CMakeLists.txt under emscripten): the web backend, the
 # launcher's SDL-free part, and the page's entry point.
 file(GLOB web_backend_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/*.cpp)
-# The letterbox mapping is plain arithmetic, shared with the desktop so both fit alike.
-add_library(quilbo_web STATIC ${web_backend_sources} ${CMAKE_CURRENT_SOURCE_DIR}/platform/sdl/letterbox.cpp)
+add_library(quilbo_web STATIC ${web_backend_sources})
 target_link_libraries(quilbo_web PUBLIC quilbo_platform PRIVATE quilbo_warnings)
 set(web_bridge ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/bridge.js)
 target_link_options(quilbo_web INTERFACE "SHELL:--js-library ${web_bridge}")

@@ -16,11 +16,11 @@
 #include "launcher/options.hpp"
 #include "launcher/script.hpp"
 #include "launcher/scriptrun.hpp"
-#include "platform/headless/files.hpp"
+#include "platform/fonts.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/pictures.hpp"
-#include "platform/sdl/fonts.hpp"
 #include "platform/sdl/picture.hpp"
+#include "platform/wav.hpp"
 #include "storm/storm.hpp"
 
 namespace fuzz {
@@ -118,7 +118,7 @@ void commandLine(const std::uint8_t* data, std::size_t size) {
 // the sound's length and names a bad file once, in one line.
 void wav(const std::uint8_t* data, std::size_t size) {
   const std::filesystem::path file = scratch(data, size);
-  const platform::headless::WavInfo info = platform::headless::readWav(file.string());
+  const platform::WavInfo info = platform::readWav(file.string());
   if (info.lengthMs) {
     check(std::isfinite(*info.lengthMs) && *info.lengthMs >= 0, "a length is finite and not negative");
     // Every byte of sound was in the file, at no more than one byte per sample frame.
@@ -156,7 +156,7 @@ void png(const std::uint8_t* data, std::size_t size) {
 }
 
 void font(const std::uint8_t* data, std::size_t size) {
-  const std::string problem = platform::sdl::fontProblem(scratch(data, size));
+  const std::string problem = platform::fontProblem(scratch(data, size));
   check(problem.empty() || oneLine(problem), "a font's problem is one line");
   check(!problem.empty() || size >= 12, "a font too short for its directory is refused");
 }

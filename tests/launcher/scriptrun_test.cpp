@@ -14,6 +14,7 @@
 #include "launcher/driver.hpp"
 #include "launcher/dump.hpp"
 #include "platform/headless/headless.hpp"
+#include "platform/wav.hpp"
 
 namespace launcher {
 namespace {
@@ -206,7 +207,7 @@ TEST(ScriptRunTest, SoundLengthsFromAHookTimeTheChannelsAsTheWavFilesDo) {
   int asked = 0;
   fromList.soundLength = [&](const std::string& file) {
     ++asked;
-    return platform::headless::wavLengthMs(assets + "/" + file);
+    return platform::wavLengthMs(assets + "/" + file);
   };
   ScriptHooks long_ = noting(written);
   long_.soundLength = [](const std::string&) { return std::optional<double>(60000); };

@@ -1,4 +1,5 @@
 #include "platform/headless/headless.hpp"
+#include "platform/wav.hpp"
 
 #include <gtest/gtest.h>
 
@@ -164,14 +165,14 @@ TEST(WavLengthTest, ReadsTheLengthOrRefusesWhatItCannotRead) {
   int i = 0;
   for (const auto& c : cases) {
     const auto path = writeFile("wav" + std::to_string(i++) + ".wav", c.bytes);
-    const auto ms = headless::wavLengthMs(path);
+    const auto ms = platform::wavLengthMs(path);
     ASSERT_EQ(ms.has_value(), c.ms.has_value()) << c.what;
     if (ms) {
       EXPECT_DOUBLE_EQ(*ms, *c.ms) << c.what;
     }
   }
-  EXPECT_FALSE(headless::wavLengthMs(::testing::TempDir() + "/no-such-file.wav"));
-  EXPECT_FALSE(headless::wavLengthMs(::testing::TempDir()));  // a folder
+  EXPECT_FALSE(platform::wavLengthMs(::testing::TempDir() + "/no-such-file.wav"));
+  EXPECT_FALSE(platform::wavLengthMs(::testing::TempDir()));  // a folder
 }
 
 // The length comes from the WAV file, or from elsewhere when the files are not at hand (a

@@ -62,7 +62,7 @@ SDL_Event key(Uint32 type, SDL_Keycode sym, Uint8 repeat = 0) {
 // A 300 by 512 window on a screen of two pixels per point: 600 by 1024 pixels, one per unit.
 InputMapper mapper() {
   InputMapper m;
-  m.setGeometry(platform::sdl::Letterbox::of(600, 1024), 2, 300, 512);
+  m.setGeometry(platform::LetterboxMapping::of(600, 1024), 2, 300, 512);
   return m;
 }
 

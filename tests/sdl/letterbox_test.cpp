@@ -6,7 +6,7 @@
 
 namespace {
 
-using platform::sdl::Letterbox;
+using platform::LetterboxMapping;
 
 // Backgrounds of 768 by 1400 units, the game's.
 const platform::LetterboxSettings& settings = quilbo::config::displayProfile().letterbox;
@@ -28,7 +28,7 @@ TEST(Letterbox, ScalesUniformlyCentresAndCapsTheVisibleArea) {
       {1200, 2048, 2, 0, 0, 600, 1024},
   };
   for (const Case& c : cases) {
-    Letterbox box = Letterbox::of(c.width, c.height, settings);
+    LetterboxMapping box = LetterboxMapping::of(c.width, c.height, settings);
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     EXPECT_DOUBLE_EQ(box.scale, c.scale);
     EXPECT_DOUBLE_EQ(box.offsetX, c.offsetX);
@@ -58,7 +58,7 @@ TEST(Letterbox, AVisibleAreaFromAnotherOutputFitsWhole) {
       {600, 1024, {600, 1024}, 1, 0, 0},
   };
   for (const Case& c : cases) {
-    Letterbox box = Letterbox::fit(c.width, c.height, {c.visible, {}});
+    LetterboxMapping box = LetterboxMapping::fit(c.width, c.height, {c.visible, {}});
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     EXPECT_DOUBLE_EQ(box.scale, c.scale);
     EXPECT_NEAR(box.left(), c.left, 1e-9);

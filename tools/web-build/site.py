@@ -3,7 +3,7 @@
 # with fixed addresses named by a hash of its content (so a server may keep them for a year and a
 # browser never fetches one twice), the names in a table the page carries, and the text files
 # precompressed beside themselves.
-# Usage: site.py BUILD SITE ESBUILD JOBS
+# Usage: site.py BUILD SITE ESBUILD JOBS ASSET_INFO
 import concurrent.futures
 import gzip
 import hashlib
@@ -11,13 +11,12 @@ import json
 import os
 import re
 import shutil
-import struct
 import subprocess
 import sys
 
 import brotli
 
-build, site, esbuild, jobs = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+build, site, esbuild, jobs, asset_info = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5]
 TEXT = ('.html', '.css', '.js', '.wasm', '.json', '.webmanifest', '.svg')
 # Every character the game draws is printable ASCII; the fonts keep those and nothing else.
 CHARACTERS = 'U+0020-007E'
@@ -76,35 +75,13 @@ def woff2(ttf):
     return target
 
 
-def wav_length_ms(path):
-    # The length exactly as the desktop reads it: whole frames of the data chunk, cut short
-    # when the file is.
-    data = read(path)
-    size = len(data)
-    if size < 12 or data[0:4] != b'RIFF' or data[8:12] != b'WAVE':
-        return None
-    byte_rate = block_align = 0
-    have_format = False
-    pos = 12
-    while pos + 8 <= size:
-        tag = data[pos:pos + 4]
-        chunk = struct.unpack('<I', data[pos + 4:pos + 8])[0]
-        body = pos + 8
-        if tag == b'fmt ':
-            if chunk < 16 or body + 16 > size:
-                return None
-            channels, rate, byte_rate, block_align = struct.unpack('<HIIH', data[body + 2:body + 14])
-            if channels == 0 or rate == 0 or byte_rate == 0 or block_align == 0:
-                return None
-            have_format = True
-        elif tag == b'data':
-            if not have_format:
-                return None
-            held = min(chunk, size - body)
-            frames = held // block_align
-            return float(frames * block_align) * 1000.0 / byte_rate
-        pos = body + chunk + (chunk & 1)
-    return None
+def wav_lengths_ms(paths):
+    """Each sound's length as the game reads it, by the game's own reader (quilbo-asset-info);
+    None for one that cannot be played."""
+    done = subprocess.run([asset_info, 'wav-length'] + paths, check=True, stdout=subprocess.PIPE)
+    lines = done.stdout.decode().splitlines()
+    assert len(lines) == len(paths), 'quilbo-asset-info gave %d lengths for %d sounds' % (len(lines), len(paths))
+    return [None if line == 'none' else float(line) for line in lines]
 
 
 def minified(text):
@@ -141,12 +118,10 @@ for font in fonts:
     name = os.path.basename(font)[:-len('.woff2')]
     table['fonts'][name + '.ttf'] = hashed('assets/' + name + '.woff2', read(font))
 
-for wav in walk('assets/sounds'):
-    if not wav.endswith('.wav'):
-        continue
+wavs = [p for p in walk('assets/sounds') if p.endswith('.wav')]
+for wav, ms in zip(wavs, wav_lengths_ms(wavs)):
     rel = os.path.relpath(wav, 'assets')
     mp3 = os.path.join(build, 'mp3', rel[:-len('.wav')] + '.mp3')
-    ms = wav_length_ms(wav)
     table['sounds'][rel] = [hashed('assets/' + rel[:-len('.wav')] + '.mp3', read(mp3)), ms if ms is not None else -1]
 
 # The icons the manifest names keep their names (an installed app asks for them by it); the

@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <functional>
 
-#include "platform/headless/files.hpp"
 #include "platform/loop.hpp"
 #include "platform/pictures.hpp"
+#include "platform/wav.hpp"
 
 namespace platform::headless {
-
-std::optional<double> wavLengthMs(const std::string& path) { return readWav(path).lengthMs; }
 
 std::optional<double> AudioRecorder::load(int soundId, const std::string& file, bool stream) {
   if (soundId >= static_cast<int>(files_.size())) files_.resize(static_cast<std::size_t>(soundId) + 1);

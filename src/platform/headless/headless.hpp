@@ -41,9 +41,6 @@ class AudioRecorder : public AudioDevice {
   History<AudioOp> ops_;
 };
 
-// Length in ms of a PCM WAV file, or nothing when it is missing or not a WAV we can read.
-std::optional<double> wavLengthMs(const std::string& path);
-
 struct Options {
   // Where "images/...", "sounds/..." and fonts are found. Without one (engine tests) no file is
   // looked at, so none is reported missing.

@@ -16,10 +16,6 @@ namespace platform::sdl {
 // with the game, so every backend draws and measures the alert and the advert alike.
 inline constexpr const char* systemFontFile = "DejaVuSans.ttf";
 
-// What is wrong with a TrueType or OpenType file that SDL_ttf would open all the same (a table
-// past its end); empty when nothing is, or when the file cannot be read at all.
-std::string fontProblem(const std::string& path);
-
 // Opens fonts by name (a file in the asset folder, or the system font) at whole pixel sizes and
 // keeps them open. A font that will not open is reported once and replaced by the system font.
 class Fonts {

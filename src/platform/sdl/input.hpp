@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/app.hpp"
-#include "platform/sdl/letterbox.hpp"
+#include "platform/letterbox.hpp"
 
 union SDL_Event;
 
@@ -38,7 +38,7 @@ class InputMapper {
 
   // `box` maps output pixels to content units; `pixelsPerPoint` is output pixels per window
   // coordinate (above 1 on a high-density screen); window size in window coordinates.
-  void setGeometry(const Letterbox& box, double pixelsPerPoint, double windowWidth, double windowHeight) {
+  void setGeometry(const LetterboxMapping& box, double pixelsPerPoint, double windowWidth, double windowHeight) {
     box_ = box;
     pixelsPerPoint_ = pixelsPerPoint;
     windowWidth_ = windowWidth;
@@ -51,7 +51,7 @@ class InputMapper {
   Point fromWindow(double x, double y) const;
   TouchInput touch(TouchPhase phase, int id, double windowX, double windowY) const;
   void cancelAll(Result& result);
-  Letterbox box_;
+  LetterboxMapping box_;
   double pixelsPerPoint_ = 1;
   double windowWidth_ = contentWidth;
   double windowHeight_ = contentHeight;

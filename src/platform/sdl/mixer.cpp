@@ -9,8 +9,7 @@
 #include <cmath>
 #include <map>
 
-#include "platform/headless/files.hpp"
-#include "platform/headless/headless.hpp"
+#include "platform/wav.hpp"
 
 namespace platform::sdl {
 
@@ -167,7 +166,7 @@ std::optional<double> MixerAudio::load(int soundId, const std::string& file, boo
   // SDL_mixer plays a WAV cut short without a word, and nothing is loaded without a device: the
   // file's own check reports both alike with the headless runs.
   const bool wav = path.size() >= 4 && path.compare(path.size() - 4, 4, ".wav") == 0;
-  const headless::WavInfo info = wav ? headless::readWav(path) : headless::WavInfo{};
+  const WavInfo info = wav ? readWav(path) : WavInfo{};
   if (!info.problem.empty()) m.reporter.once("sound:" + path, "cannot load sound " + path + ": " + info.problem);
   Impl::Sound sound;
   sound.path = path;
@@ -179,13 +178,13 @@ std::optional<double> MixerAudio::load(int soundId, const std::string& file, boo
     m.keep(soundId, sound);
     return info.lengthMs;
   }
-  if (!m.ensureOpen()) return headless::wavLengthMs(path);
+  if (!m.ensureOpen()) return wavLengthMs(path);
   std::optional<double> length;
   if (stream) {
     Mix_Music* music = m.musicOf(sound);
     if (!music) return std::nullopt;
     double seconds = Mix_MusicDuration(music);
-    length = seconds > 0 ? std::optional<double>(seconds * 1000) : headless::wavLengthMs(path);
+    length = seconds > 0 ? std::optional<double>(seconds * 1000) : wavLengthMs(path);
   } else {
     Mix_Chunk* chunk = m.chunkOf(sound);
     if (!chunk) return std::nullopt;

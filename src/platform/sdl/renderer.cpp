@@ -99,7 +99,7 @@ struct Renderer::Impl {
   Fonts& fonts;
   Reporter& reporter;
   LetterboxSettings settings;
-  Letterbox box;
+  LetterboxMapping box;
   std::optional<Size> kept;
   std::map<std::string, Texture> images;
   std::map<TextKey, Texture> texts;
@@ -203,7 +203,7 @@ struct Renderer::Impl {
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
-    box = Letterbox::fit(w, h, shown ? *shown : shows(w, h));
+    box = LetterboxMapping::fit(w, h, shown ? *shown : shows(w, h));
   }
 
   platform::Letterbox shows(int w, int h) const {
@@ -748,7 +748,7 @@ void Renderer::keepVisibleArea() {
   impl_->kept = impl_->box.visible;
 }
 
-Letterbox Renderer::mapping() const {
+LetterboxMapping Renderer::mapping() const {
   impl_->refreshLetterbox();
   return impl_->box;
 }

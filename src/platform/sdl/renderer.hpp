@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/drawlist.hpp"
+#include "platform/letterbox.hpp"
 #include "platform/sdl/fonts.hpp"
-#include "platform/sdl/letterbox.hpp"
 #include "platform/sdl/report.hpp"
 
 struct SDL_Renderer;
@@ -50,7 +50,7 @@ class Renderer {
   // whatever size it takes later: what was laid out for this area never leaves the screen.
   void keepVisibleArea();
   // Content units to output pixels at the current size.
-  Letterbox mapping() const;
+  LetterboxMapping mapping() const;
   // The file an image named `file` is loaded from at the current scale: its "@2x" twin from
   // 1.5 output pixels per content unit when the twin exists, else the file itself.
   std::string imagePath(const std::string& file) const;

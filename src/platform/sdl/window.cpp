@@ -15,6 +15,7 @@
 #include "platform/loop.hpp"
 #include "platform/sdl/fonts.hpp"
 #include "platform/sdl/input.hpp"
+#include "platform/sdl/letterbox.hpp"
 #include "platform/sdl/measurer.hpp"
 #include "platform/sdl/mixer.hpp"
 #include "platform/sdl/picture.hpp"

@@ -22,7 +22,7 @@ bool fitCanvas(Renderer& renderer) {
 DeviceProfile pageProfile(const Renderer& renderer) {
   DeviceProfile profile;
   profile.platform = "web";
-  const sdl::Letterbox box = renderer.mapping();
+  const LetterboxMapping box = renderer.mapping();
   profile.screenWidth = box.width();
   profile.screenHeight = box.height();
   double size[3] = {0, 0, 1};

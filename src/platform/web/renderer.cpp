@@ -105,7 +105,7 @@ std::string Renderer::imagePath(const std::string& file) const {
   return it->second ? twin : file;
 }
 
-void Renderer::paint(const DrawCommand& c, const sdl::Letterbox& box) {
+void Renderer::paint(const DrawCommand& c, const LetterboxMapping& box) {
   const Transform t = toPixels(c.transform, box.scale, box.offsetX, box.offsetY);
   switch (c.op) {
     case DrawOp::fillRect:
@@ -151,7 +151,7 @@ void Renderer::paint(const DrawCommand& c, const sdl::Letterbox& box) {
 
 // The rest of the screen beyond the visible area, as the desktop paints it, then the visible
 // area's clip again.
-void Renderer::paintBorder(const LetterboxBorder& border, const sdl::Letterbox& box, double vx, double vy, double vw,
+void Renderer::paintBorder(const LetterboxBorder& border, const LetterboxMapping& box, double vx, double vy, double vw,
                            double vh) const {
   const BorderLayout layout{static_cast<int>(width_),
                             static_cast<int>(height_),
@@ -171,7 +171,7 @@ void Renderer::paintBorder(const LetterboxBorder& border, const sdl::Letterbox& 
   quilboClip(vx, vy, vw, vh);
 }
 
-std::optional<std::pair<double, double>> Renderer::scaledColumns(const DrawCommand& c, const sdl::Letterbox& box,
+std::optional<std::pair<double, double>> Renderer::scaledColumns(const DrawCommand& c, const LetterboxMapping& box,
                                                                  const Bounds& whole) const {
   if (c.op != DrawOp::image && c.op != DrawOp::sprite) return std::nullopt;
   double size[2] = {0, 0};
@@ -208,7 +208,7 @@ namespace {
 
 // Where a command may put paint on the output, in pixels: within its bounds, a pixel or two more
 // where edges are rounded and smoothed. None: it paints nothing.
-std::optional<Bounds> outputReach(const DrawCommand& c, const sdl::Letterbox& box) {
+std::optional<Bounds> outputReach(const DrawCommand& c, const LetterboxMapping& box) {
   const std::optional<Bounds> b = paintedBounds(c);
   if (!b) return std::nullopt;
   const Point p = box.toOutput(b->xMin, b->yMin);
@@ -223,7 +223,7 @@ bool overlap(const Bounds& a, const Bounds& b) {
 }
 
 // Whether a command may put paint in the area (x, y, w, h) of the output.
-bool reaches(const DrawCommand& c, const sdl::Letterbox& box, int x, int y, int w, int h) {
+bool reaches(const DrawCommand& c, const LetterboxMapping& box, int x, int y, int w, int h) {
   const std::optional<Bounds> r = outputReach(c, box);
   return r && overlap(*r, {static_cast<double>(x), static_cast<double>(y), static_cast<double>(x + w),
                            static_cast<double>(y + h)});
@@ -251,7 +251,7 @@ DrawList firstOf(const DrawList& list, std::size_t n) {
 
 }  // namespace
 
-void Renderer::keepLayer(const DrawList& list, const sdl::Letterbox& box, std::size_t below) {
+void Renderer::keepLayer(const DrawList& list, const LetterboxMapping& box, std::size_t below) {
   const DrawList bottom = firstOf(list, below);
   const std::uint64_t digest = below > 0 ? bottom.digest() : 0;
   const bool seen = digest != 0 && digest == seenBelow_;
@@ -270,7 +270,7 @@ void Renderer::keepLayer(const DrawList& list, const sdl::Letterbox& box, std::s
   layerDigest_ = digest;
 }
 
-void Renderer::paintList(const DrawList& list, const sdl::Letterbox& box, const Area* only, std::size_t from) {
+void Renderer::paintList(const DrawList& list, const LetterboxMapping& box, const Area* only, std::size_t from) {
   const LetterboxBorder& border = list.letterbox.border;
   const double vx = std::round(box.left());
   const double vy = std::round(box.top());
@@ -305,7 +305,7 @@ void Renderer::paintList(const DrawList& list, const sdl::Letterbox& box, const 
 
 void Renderer::paintWhole(const DrawList& list) {
   waiting_.clear();
-  paintList(list, sdl::Letterbox::fit(width_, height_, list.letterbox), nullptr);
+  paintList(list, LetterboxMapping::fit(width_, height_, list.letterbox), nullptr);
   painted_ = list;
 }
 
@@ -326,7 +326,7 @@ void Renderer::paint(const DrawList& list) {
   std::vector<Bounds> changed = changedAreas(*painted_, list);
   changed.insert(changed.end(), waiting_.begin(), waiting_.end());
   waiting_.clear();
-  const sdl::Letterbox box = sdl::Letterbox::fit(width_, height_, list.letterbox);
+  const LetterboxMapping box = LetterboxMapping::fit(width_, height_, list.letterbox);
   keepLayer(list, box, spanningWidth(list));
   const std::size_t from = layered_;
   const auto outW = static_cast<double>(static_cast<int>(width_));

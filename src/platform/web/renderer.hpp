@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/drawlist.hpp"
-#include "platform/sdl/letterbox.hpp"
+#include "platform/letterbox.hpp"
 
 namespace platform::web {
 
@@ -44,7 +44,7 @@ class Renderer {
   // takes later, so nothing laid out for the first screen's edges leaves the screen.
   void keepVisibleArea() { kept_ = shows().visible; }
   // Content units to output pixels at the current size.
-  sdl::Letterbox mapping() const { return sdl::Letterbox::fit(width_, height_, shows()); }
+  LetterboxMapping mapping() const { return LetterboxMapping::fit(width_, height_, shows()); }
   // The "@2x" twin of `file` from 1.5 output pixels per content unit when the site has it.
   std::string imagePath(const std::string& file) const;
   double outputWidth() const { return width_; }
@@ -62,16 +62,16 @@ class Renderer {
   void paintWhole(const DrawList& list);
   // The whole list, or only what reaches `only`, clipped to it; the first `from` commands come
   // from the layer.
-  void paintList(const DrawList& list, const sdl::Letterbox& box, const Area* only, std::size_t from = 0);
+  void paintList(const DrawList& list, const LetterboxMapping& box, const Area* only, std::size_t from = 0);
   // Keeps the layer of the list's first `below` commands up to date, or drops it.
-  void keepLayer(const DrawList& list, const sdl::Letterbox& box, std::size_t below);
-  void paint(const DrawCommand& c, const sdl::Letterbox& box);
-  void paintBorder(const LetterboxBorder& border, const sdl::Letterbox& box, double vx, double vy, double vw,
+  void keepLayer(const DrawList& list, const LetterboxMapping& box, std::size_t below);
+  void paint(const DrawCommand& c, const LetterboxMapping& box);
+  void paintBorder(const LetterboxBorder& border, const LetterboxMapping& box, double vx, double vy, double vw,
                    double vh) const;
   void wait(const DrawCommand& c);
   // The output columns a picture drawn at another size than its pixels shows within its clip;
   // none for anything else.
-  std::optional<std::pair<double, double>> scaledColumns(const DrawCommand& c, const sdl::Letterbox& box,
+  std::optional<std::pair<double, double>> scaledColumns(const DrawCommand& c, const LetterboxMapping& box,
                                                          const Bounds& whole) const;
   LetterboxSettings settings_;
   std::optional<Size> kept_;

@@ -1,11 +1,11 @@
-#include "platform/headless/files.hpp"
+#include "platform/wav.hpp"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 
-namespace platform::headless {
+namespace platform {
 
 namespace {
 
@@ -73,4 +73,6 @@ WavInfo readWav(const std::string& path) {
   return {std::nullopt, haveFormat ? "the file is cut short" : "no sound in the file"};
 }
 
-}  // namespace platform::headless
+std::optional<double> wavLengthMs(const std::string& path) { return readWav(path).lengthMs; }
+
+}  // namespace platform
