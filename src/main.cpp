@@ -90,7 +90,7 @@ void startup(platform::App& app) {
   // 14. Ready before the play screen asks for its first advert.
   startAdverts(app);
   // 15. At once: there is nothing on screen yet to move away from.
-  app.scenes().gotoScene("splash");
+  app.scenes().gotoScene(scene::splash);
   // 16. Memory that removed objects held is given back twice a second, for the whole run.
   app.timers().performWithDelay(
       collectEveryMs, [&app] { app.collect(); }, 0);
