@@ -18,11 +18,6 @@ inline constexpr const char* playGUI = "playGUI";
 inline constexpr const char* won = "won";
 inline constexpr const char* lost = "lost";
 
-// All of them: each is in the catalogue.
-inline constexpr const char* all[] = {
-    splash, mainScreen, mainMenu, easyMenu, mediumMenu, hardMenu, optionsOverlay, playGUI, won, lost,
-};
-
 }  // namespace quilbo::scene
 
 namespace quilbo {
