@@ -121,7 +121,8 @@ void Game::drawBoard() {
 void Game::onFlippedCard(const FlippedCardEvent& event) {
   // A board has one result: a turn that ends after it was decided is not judged.
   if (over) return;
-  Card* card = event.card;  // never null: a card that left the board before its turn ends is not heard of
+  // Never null: the turn of a card that left the board before it ended is not delivered.
+  Card* card = event.card;
   ++turnedCount;
   turnedCards.emplace_back(card);
   if (turnedCount < 2) return;
