@@ -91,7 +91,7 @@ void startup(platform::App& app) {
   // The advert service, ready before the play screen asks for its first advert.
   startAdverts(app);
   // The splash, at once: there is nothing on screen yet to move away from.
-  app.scenes().gotoScene("splash");
+  app.scenes().gotoScene(scene::splash);
   // Memory that removed objects held is given back twice a second, for the whole run.
   app.timers().performWithDelay(
       collectEveryMs, [&app] { app.collect(); }, 0);

@@ -58,7 +58,7 @@ void DifficultyMenu::create(const platform::SceneParams&) {
           auto params = platform::SceneParams::object();
           params["board"] = b.fields["board"];
           // The change of scene takes this overlay away.
-          app_.scenes().gotoScene("playGUI", Effect::slideLeft, ifc::effectMs, std::move(params));
+          app_.scenes().gotoScene(scene::playGUI, Effect::slideLeft, ifc::effectMs, std::move(params));
         },
         menuStyle(28, outlineBlack));
     button->fields["board"] = boards[i];
@@ -72,7 +72,7 @@ void DifficultyMenu::create(const platform::SceneParams&) {
 void DifficultyMenu::onBack() {
   app_.scenes().hideOverlay(Effect::slideRight, ifc::effectMs);
   ifc::postClick(app_);
-  app_.scenes().showOverlay("mainMenu", Effect::fromLeft, ifc::effectMs);
+  app_.scenes().showOverlay(scene::mainMenu, Effect::fromLeft, ifc::effectMs);
 }
 
 }  // namespace quilbo

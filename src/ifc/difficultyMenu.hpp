@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ifc/catalogue.hpp"
 #include "platform/app.hpp"
 #include "platform/scenes.hpp"
 #include "scripts/game.hpp"
@@ -19,9 +20,9 @@ struct DifficultyNames {
   const char* menu;
 };
 inline constexpr DifficultyNames difficulties[] = {
-    {Difficulty::easy, "Easy", "easyMenu"},
-    {Difficulty::medium, "Medium", "mediumMenu"},
-    {Difficulty::hard, "Hard", "hardMenu"},
+    {Difficulty::easy, "Easy", scene::easyMenu},
+    {Difficulty::medium, "Medium", scene::mediumMenu},
+    {Difficulty::hard, "Hard", scene::hardMenu},
 };
 const DifficultyNames& namesOf(Difficulty difficulty);
 
@@ -29,7 +30,7 @@ const DifficultyNames& namesOf(Difficulty difficulty);
 std::vector<Preset> presets(Difficulty difficulty);
 // "12 Tiles Hard" and the like.
 std::string presetLabel(const Preset& preset, Difficulty difficulty);
-// The scene's name: "easyMenu", "mediumMenu" or "hardMenu".
+// The scene's name: scene::easyMenu, scene::mediumMenu or scene::hardMenu.
 inline const char* menuName(Difficulty difficulty) { return namesOf(difficulty).menu; }
 
 // One difficulty's five boards and "Back", over the title screen.

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string>
 
+#include "ifc/catalogue.hpp"
 #include "ifc/difficultyMenu.hpp"
 #include "ifc/style.hpp"
 #include "scripts/buttonStyle.hpp"
@@ -43,7 +44,7 @@ void MainMenu::create(const platform::SceneParams&) {
       [this](PushButton&, const platform::TouchEvent&) {
         ifc::postClick(app_);
         app_.scenes().hideOverlay(Effect::slideRight, ifc::effectMs);
-        app_.scenes().showOverlay("optionsOverlay", Effect::fromLeft, ifc::effectMs);
+        app_.scenes().showOverlay(scene::optionsOverlay, Effect::fromLeft, ifc::effectMs);
       },
       menuStyle(28, outlineGrey));
 }

@@ -1,5 +1,6 @@
 #include "ifc/mainScreen.hpp"
 
+#include "ifc/catalogue.hpp"
 #include "ifc/style.hpp"
 
 namespace quilbo {
@@ -12,6 +13,6 @@ void MainScreen::create(const platform::SceneParams&) {
   logo.y = ifc::centreY - 350;
 }
 
-void MainScreen::didEnter() { app_.scenes().showOverlay("mainMenu", platform::Effect::fromLeft, ifc::effectMs); }
+void MainScreen::didEnter() { app_.scenes().showOverlay(scene::mainMenu, platform::Effect::fromLeft, ifc::effectMs); }
 
 }  // namespace quilbo

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ifc/catalogue.hpp"
 #include "ifc/style.hpp"
 #include "scripts/buttonStyle.hpp"
 #include "scripts/sound.hpp"
@@ -67,7 +68,7 @@ void OptionsOverlay::onSFX(PushButton& button) {
 void OptionsOverlay::onBack() {
   app_.scenes().hideOverlay(platform::Effect::slideRight, ifc::effectMs);
   ifc::postClick(app_);
-  app_.scenes().showOverlay("mainMenu", platform::Effect::fromLeft, ifc::effectMs);
+  app_.scenes().showOverlay(scene::mainMenu, platform::Effect::fromLeft, ifc::effectMs);
 }
 
 }  // namespace quilbo

@@ -1,5 +1,6 @@
 #include "ifc/playGUI.hpp"
 
+#include "ifc/catalogue.hpp"
 #include "ifc/style.hpp"
 #include "shared.hpp"
 
@@ -22,6 +23,6 @@ void PlayGUI::didEnter() {
 // Only the background leaves with the effect.
 void PlayGUI::willExit() { game(app_).destroy(); }
 
-void PlayGUI::didExit() { app_.scenes().removeScene("playGUI"); }
+void PlayGUI::didExit() { app_.scenes().removeScene(scene::playGUI); }
 
 }  // namespace quilbo

@@ -1,5 +1,6 @@
 #include "ifc/resultOverlay.hpp"
 
+#include "ifc/catalogue.hpp"
 #include "ifc/style.hpp"
 #include "scripts/buttonStyle.hpp"
 #include "scripts/safeArea.hpp"
@@ -40,7 +41,7 @@ void ResultOverlay::create(const platform::SceneParams&) {
       [this](PushButton&, const platform::TouchEvent&) {
         ifc::postClick(app_);
         // The change of scene takes this overlay away and the board with the play screen.
-        app_.scenes().gotoScene("mainScreen", platform::Effect::slideRight, ifc::effectMs);
+        app_.scenes().gotoScene(scene::mainScreen, platform::Effect::slideRight, ifc::effectMs);
       },
       menuStyle(28, outlineBlack));
 }

@@ -1,6 +1,7 @@
 #include "ifc/splash.hpp"
 
 #include "config.hpp"
+#include "ifc/catalogue.hpp"
 #include "ifc/style.hpp"
 
 namespace quilbo {
@@ -20,7 +21,7 @@ void Splash::create(const platform::SceneParams&) {
   };
 }
 
-void Splash::leave() { app_.scenes().gotoScene("mainScreen", platform::Effect::crossFade, fadeMs); }
+void Splash::leave() { app_.scenes().gotoScene(scene::mainScreen, platform::Effect::crossFade, fadeMs); }
 
 // The timer holds this scene; it must not outlive it.
 void Splash::destroy() { app_.timers().cancel(timer_); }

@@ -1,6 +1,7 @@
 #include "ifc/style.hpp"
 
 #include "config.hpp"
+#include "scripts/gameEvents.hpp"
 #include "scripts/safeArea.hpp"
 
 namespace quilbo::ifc {
@@ -23,6 +24,6 @@ void drawGround(platform::Group& view, const std::string& file) {
 
 double footerY(platform::App& app) { return keepAboveBottom(app, centreY + footerOffset); }
 
-void postClick(platform::App& app) { app.events().post("onSFX", {{"sfx", std::string("click")}}); }
+void postClick(platform::App& app) { postEvent(app, SfxEvent{Sfx::click}); }
 
 }  // namespace quilbo::ifc

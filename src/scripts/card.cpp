@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "scripts/gameEvents.hpp"
+
 namespace quilbo {
 
 using platform::DisplayObject;
@@ -28,7 +30,7 @@ bool Card::touch(const platform::TouchEvent& event) {
   if (event.phase != platform::TouchPhase::ended) return true;
   isFlipping = true;
   flip();
-  app_.events().post("onSFX", {{"sfx", std::string("click")}});
+  postEvent(app_, SfxEvent{Sfx::click});
   return true;
 }
 
@@ -51,7 +53,7 @@ void Card::flip(bool silent) {
     open.onComplete = [this, silent](DisplayObject&) {
       isFlipping = false;
       isFaceUp = !isFaceUp;
-      if (!silent) app_.events().post("onFlippedCard", {{"card", platform::Ref<DisplayObject>(this)}});
+      if (!silent) postEvent(app_, FlippedCardEvent{this});
     };
     app_.tweens().to(*this, std::move(open));
   };

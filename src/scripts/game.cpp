@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "ifc/catalogue.hpp"
 #include "images/star-sheet.hpp"
 #include "platform/scenes.hpp"
 #include "scripts/buttonStyle.hpp"
@@ -38,8 +39,8 @@ Game::Game(platform::App& app) : app_(app) {
   const auto& e = shared(app).edges;
   visibleWidth = e.right - e.left;
   safeVisibleHeight = safeAreaHeight(app);
-  onFlippedCard_ = app.events().listen("onFlippedCard", [this](const platform::Event& ev) { onFlippedCard(ev); });
-  onGameOver_ = app.events().listen("onGameOver", [this](const platform::Event& ev) { onGameOver(ev); });
+  onFlippedCard_ = listenFor<FlippedCardEvent>(app, [this](const FlippedCardEvent& ev) { onFlippedCard(ev); });
+  onGameOver_ = listenFor<GameOverEvent>(app, [this](const GameOverEvent& ev) { onGameOver(ev); });
   huds(app);
 
   auto sheet = std::make_shared<platform::ImageSheet>(starSheet::getSheet());
@@ -116,11 +117,11 @@ void Game::drawBoard() {
       [this](PushButton&, const platform::TouchEvent&) { onMenu(); }, menuStyle(28, outlineBlack));
 }
 
-void Game::onFlippedCard(const platform::Event& event) {
+void Game::onFlippedCard(const FlippedCardEvent& event) {
   // A board has one result: a turn that ends after it was decided is not judged.
   if (over) return;
-  Card* card = event.object<Card>("card");
-  if (!card) return;  // a card that left the board before its turn was judged
+  // Never null: the turn of a card that left the board before it ended is not delivered.
+  Card* card = event.card;
   ++turnedCount;
   turnedCards.emplace_back(card);
   if (turnedCount < 2) return;
@@ -153,9 +154,9 @@ void Game::onFlippedCard(const platform::Event& event) {
     liveCards.erase(
         std::remove_if(liveCards.begin(), liveCards.end(), [&](const Ref<Card>& c) { return c == a || c == b; }),
         liveCards.end());
-    app_.events().post("onScore");
-    if (liveCards.empty()) app_.events().post("onGameOver");
-    app_.events().post("onSFX", {{"sfx", std::string("match")}});
+    postEvent(app_, ScoreEvent{});
+    if (liveCards.empty()) postEvent(app_, GameOverEvent{});
+    postEvent(app_, SfxEvent{Sfx::match});
     return;
   }
 
@@ -195,25 +196,25 @@ void Game::starBurst(double x, double y) {
 
 void Game::stopCountdown() { huds(app_).destroy(true); }
 
-void Game::onGameOver(const platform::Event&) {
+void Game::onGameOver(const GameOverEvent&) {
   if (over) return;
   over = true;
   stopCountdown();
   if (liveCards.empty()) {
     app_.frameCalls().after(1.5, [this] {
-      app_.events().post("onSFX", {{"sfx", std::string("win")}});
-      app_.scenes().showOverlay("won", Effect::fromTop, 500);
+      postEvent(app_, SfxEvent{Sfx::win});
+      app_.scenes().showOverlay(scene::won, Effect::fromTop, 500);
     });
     return;
   }
-  app_.events().post("onSFX", {{"sfx", std::string("lose")}});
-  app_.scenes().showOverlay("lost", Effect::fromTop, 500);
+  postEvent(app_, SfxEvent{Sfx::lose});
+  app_.scenes().showOverlay(scene::lost, Effect::fromTop, 500);
 }
 
 void Game::onMenu() {
   stopCountdown();
-  app_.events().post("onSFX", {{"sfx", std::string("click")}});
-  app_.scenes().gotoScene("mainScreen", Effect::slideRight, 500);
+  postEvent(app_, SfxEvent{Sfx::click});
+  app_.scenes().gotoScene(scene::mainScreen, Effect::slideRight, 500);
 }
 
 void Game::destroy() {

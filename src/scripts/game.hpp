@@ -9,6 +9,7 @@
 
 #include "platform/app.hpp"
 #include "scripts/card.hpp"
+#include "scripts/gameEvents.hpp"
 #include "scripts/layers.hpp"
 #include "scripts/toggleButtonClass.hpp"
 
@@ -46,7 +47,7 @@ class Game {
   void create(platform::Group* parent = nullptr, const std::optional<Preset>& preset = std::nullopt);
   void destroy();
   void drawBoard();
-  void onFlippedCard(const platform::Event& event);
+  void onFlippedCard(const FlippedCardEvent& event);
   void starBurst(double x, double y);
 
   int rows = 4;
@@ -69,7 +70,7 @@ class Game {
 
  private:
   void fitCells();
-  void onGameOver(const platform::Event& event);
+  void onGameOver(const GameOverEvent& event);
   void onMenu();
   void stopCountdown();
   platform::App& app_;

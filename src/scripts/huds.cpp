@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "scripts/gameEvents.hpp"
 #include "scripts/safeArea.hpp"
 #include "shared.hpp"
 
@@ -33,7 +34,7 @@ void Huds::create(LayerGroup& layers, int duration) {
   };
   currentScore = 0;
   matchesText = &make(platform::TextAlign::right, safe.right - 20);
-  onScore_ = app_.events().listen("onScore", [this](const platform::Event&) {
+  onScore_ = listenFor<ScoreEvent>(app_, [this](const ScoreEvent&) {
     ++currentScore;
     show();
   });
@@ -53,7 +54,7 @@ void Huds::tick() {
   show();
   // A countdown that did not start from a positive whole number still ends rather than running on.
   if (remainingTime <= 0) {
-    app_.events().post("onGameOver");
+    postEvent(app_, GameOverEvent{});
     return;
   }
   lastTimer = app_.timers().performWithDelay(tickMs, [this] { tick(); });

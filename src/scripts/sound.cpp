@@ -8,23 +8,23 @@ Sound::Sound(platform::App& app) : app_(app) {
   auto& s = shared(app);
   s.sfxEn = true;
   s.sTrackEn = false;
-  onSFX_ = app.events().listen("onSFX", [this](const platform::Event& e) { onSFX(e); });
+  onSFX_ = listenFor<SfxEvent>(app, [this](const SfxEvent& e) { onSFX(e); });
 }
 
 void Sound::init() {
-  static const std::pair<const char*, const char*> files[] = {
-      {"match", "sounds/sfx/sound-match-2.wav"},
-      {"win", "sounds/sfx/sound-win-1.wav"},
-      {"lose", "sounds/sfx/sound-failed-2.wav"},
-      {"click", "sounds/sfx/sound-buttonpress.wav"},
+  static const std::pair<Sfx, const char*> files[] = {
+      {Sfx::match, "sounds/sfx/sound-match-2.wav"},
+      {Sfx::win, "sounds/sfx/sound-win-1.wav"},
+      {Sfx::lose, "sounds/sfx/sound-failed-2.wav"},
+      {Sfx::click, "sounds/sfx/sound-buttonpress.wav"},
   };
-  for (const auto& [name, file] : files) effects[name] = app_.audio().loadSound(file);
+  for (const auto& [sfx, file] : files) effects[toString(sfx)] = app_.audio().loadSound(file);
 }
 
 void Sound::enableSFX(bool enabled) { shared(app_).sfxEn = enabled; }
 
-void Sound::onSFX(const platform::Event& event) {
-  auto it = effects.find(event.text("sfx"));
+void Sound::onSFX(const SfxEvent& event) {
+  auto it = effects.find(toString(event.sfx));
   if (it == effects.end()) return;
   if (!shared(app_).sfxEn) return;
   const int channel = app_.audio().findFreeChannel(firstEffectChannel);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/app.hpp"
+#include "scripts/gameEvents.hpp"
 
 namespace quilbo {
 
@@ -25,7 +26,7 @@ class Sound {
   bool firstPlay = true;
 
  private:
-  void onSFX(const platform::Event& event);
+  void onSFX(const SfxEvent& event);
   platform::App& app_;
   platform::SoundHandle track_;
   platform::Connection onSFX_;

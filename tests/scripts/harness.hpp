@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ifc/catalogue.hpp"
 #include "main.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/scenes.hpp"
@@ -47,7 +48,7 @@ class Harness {
     sound(app);
     loadAnimalSounds(app);
     sound(app).init();
-    for (const char* name : {"splash", "mainScreen", "won", "lost"})
+    for (const char* name : {scene::splash, scene::mainScreen, scene::won, scene::lost})
       app.scenes().add(name, [] { return std::make_unique<platform::Scene>(); });
     app.scenes().add("play", [this] { return std::make_unique<PlayScene>(app); });
     observing.push_back(app.scenes().observe([this](const platform::SceneOp& op) {

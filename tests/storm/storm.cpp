@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ifc/catalogue.hpp"
 #include "launcher/options.hpp"
 #include "launcher/script.hpp"
 #include "launcher/scriptrun.hpp"
@@ -64,8 +65,8 @@ const platform::Text* textStartingWith(App& app, const std::string& prefix) {
 // The title screen with its menu, nothing over it and nothing on the way.
 bool atTitle(App& app) {
   auto& scenes = app.scenes();
-  return !scenes.transitioning() && scenes.currentScene() == "mainScreen" && scenes.currentOverlay() == "mainMenu" &&
-         !app.system().alertShown() && !app.ads().shown();
+  return !scenes.transitioning() && scenes.currentScene() == quilbo::scene::mainScreen &&
+         scenes.currentOverlay() == quilbo::scene::mainMenu && !app.system().alertShown() && !app.ads().shown();
 }
 
 // A touch that began on a screen never acts on another: while a touch is delivered whose screen
@@ -189,7 +190,7 @@ class Rules {
  private:
   void scene(const platform::SceneOp& op) {
     if (op.op != platform::SceneOpKind::notify || op.notice != platform::SceneNotice::willEnter) return;
-    if (op.name == "playGUI") {
+    if (op.name == quilbo::scene::playGUI) {
       ++figures.boards;
       onBoard_ = true;
       decided_ = false;
@@ -197,7 +198,7 @@ class Rules {
       judged_ = 0;
       matched_.clear();
       turned_.clear();
-    } else if ((op.name == "won" || op.name == "lost") && ++results_ > 1) {
+    } else if ((op.name == quilbo::scene::won || op.name == quilbo::scene::lost) && ++results_ > 1) {
       fail("a second result for one board: " + op.name);
     }
   }
