@@ -17,7 +17,7 @@ std::vector<std::string> words(const std::string& line) {
   return out;
 }
 
-// Words [from, to) as one line: a button label may have spaces.
+// Words [from, to) as one: a button label, or a key name, may have spaces.
 std::string joined(const std::vector<std::string>& w, std::size_t from, std::size_t to) {
   std::string out = w[from];
   for (std::size_t i = from + 1; i < to; ++i) out += " " + w[i];
