@@ -17,6 +17,13 @@ std::vector<std::string> words(const std::string& line) {
   return out;
 }
 
+// Words [from, to) as one: a button label, or a key name, may have spaces.
+std::string joined(const std::vector<std::string>& w, std::size_t from, std::size_t to) {
+  std::string out = w[from];
+  for (std::size_t i = from + 1; i < to; ++i) out += " " + w[i];
+  return out;
+}
+
 std::optional<platform::TouchPhase> touchPhase(const std::string& w) {
   if (w == "began") return platform::TouchPhase::began;
   if (w == "moved") return platform::TouchPhase::moved;
@@ -25,16 +32,80 @@ std::optional<platform::TouchPhase> touchPhase(const std::string& w) {
   return std::nullopt;
 }
 
+// --- Header lines: the value is checked here, so a bad one is refused before anything runs.
+
+struct HeaderKey {
+  std::string_view name;
+  bool (*given)(const Header&);
+  bool (*set)(Header&, const std::string&);  // false on a bad value
+  const char* fault;                         // how a bad value is told
+};
+
+template <auto field>
+bool given(const Header& h) {
+  return (h.*field).has_value();
+}
+
+// Keeps the value as written once its parser takes it; the settings parse it again as they merge.
+template <auto field, auto parse>
+bool keep(Header& h, const std::string& value) {
+  if (!parse(value)) return false;
+  h.*field = value;
+  return true;
+}
+
+bool setSeed(Header& h, const std::string& value) {
+  h.seed = parseSeed(value);
+  return h.seed.has_value();
+}
+
+constexpr HeaderKey headerKeys[] = {
+    {"seed", given<&Header::seed>, setSeed, "not a whole number from 0 to 4294967295"},
+    {"visible", given<&Header::visible>, keep<&Header::visible, parseSize>, "expected WxH"},
+    {"insets", given<&Header::insets>, keep<&Header::insets, parseInsets>, "expected T,L,B,R"},
+    {"platform", given<&Header::platform>, keep<&Header::platform, parsePlatform>, "expected android, ios or desktop"},
+    {"api-level", given<&Header::apiLevel>, keep<&Header::apiLevel, parseApiLevel>, "expected N or none"},
+    {"device", given<&Header::device>, keep<&Header::device, findDevice>, "expected a device name"},
+    {"ads", given<&Header::ads>, keep<&Header::ads, parseAdsMode>,
+     "expected auto, manual, fail-load, fail-show, silent or off"},
+    {"ad-delay", given<&Header::adDelay>, keep<&Header::adDelay, parseDelay>, "expected ms from 0 to 3600000"},
+};
+
+const HeaderKey* findHeaderKey(const std::string& name) {
+  for (const HeaderKey& key : headerKeys)
+    if (key.name == name) return &key;
+  return nullptr;
+}
+
+// Returns the fault, or nothing once the value is set.
+std::optional<std::string> parseHeaderLine(const HeaderKey& key, const std::vector<std::string>& w, Header& h) {
+  if (w.size() != 2) return w[0] + ": expected 1 argument, got " + std::to_string(w.size() - 1);
+  if (key.given(h)) return w[0] + ": given twice";
+  if (!key.set(h, w[1])) return w[0] + ": " + key.fault + ": " + shortened(w[1]);
+  return std::nullopt;
+}
+
+// --- Commands: each reads its words into a step, or says what is wrong with them.
+
+struct Arity {
+  std::size_t least;
+  std::size_t most;
+};
+
 struct LineParser {
   const std::vector<std::string>& w;
   std::string error;
 
-  bool arity(std::size_t least, std::size_t most) {
+  std::nullopt_t fail(std::string what) {
+    error = std::move(what);
+    return std::nullopt;
+  }
+  bool arity(Arity a) {
     std::size_t n = w.size() - 1;
-    if (n >= least && n <= most) return true;
+    if (n >= a.least && n <= a.most) return true;
     error = w[0] + ": expected " +
-            (least == most ? std::to_string(least) : std::to_string(least) + " or " + std::to_string(most)) +
-            " argument" + (most == 1 ? "" : "s") + ", got " + std::to_string(n);
+            (a.least == a.most ? std::to_string(a.least) : std::to_string(a.least) + " or " + std::to_string(a.most)) +
+            " argument" + (a.most == 1 ? "" : "s") + ", got " + std::to_string(n);
     return false;
   }
   std::optional<double> number(std::size_t i, const char* what, bool nonNegative) {
@@ -47,50 +118,98 @@ struct LineParser {
   }
 };
 
-// Header lines: the value is checked here, so a bad one is refused before anything runs.
-bool parseHeaderLine(const std::vector<std::string>& w, Header& h, std::string& error) {
-  const std::string& key = w[0];
-  struct Slot {
-    const char* name;
-    std::optional<std::string>* field;
-    bool (*valid)(const std::string&);
-    const char* expected;
-  };
-  const Slot slots[] = {
-      {"visible", &h.visible, [](const std::string& v) { return parseSize(v).has_value(); }, "WxH"},
-      {"insets", &h.insets, [](const std::string& v) { return parseInsets(v).has_value(); }, "T,L,B,R"},
-      {"platform", &h.platform, [](const std::string& v) { return parsePlatform(v).has_value(); },
-       "android, ios or desktop"},
-      {"api-level", &h.apiLevel, [](const std::string& v) { return parseApiLevel(v).has_value(); }, "N or none"},
-      {"device", &h.device, [](const std::string& v) { return findDevice(v) != nullptr; }, "a device name"},
-      {"ads", &h.ads, [](const std::string& v) { return parseAdsMode(v).has_value(); },
-       "auto, manual, fail-load, fail-show, silent or off"},
-      {"ad-delay", &h.adDelay, [](const std::string& v) { return parseDelay(v).has_value(); }, "ms from 0 to 3600000"},
-  };
-  if (w.size() != 2) {
-    error = key + ": expected 1 argument, got " + std::to_string(w.size() - 1);
-    return false;
-  }
-  if (key == "seed") {
-    if (h.seed) return error = "seed: given twice", false;
-    h.seed = parseSeed(w[1]);
-    if (!h.seed) return error = "seed: not a whole number from 0 to 4294967295: " + shortened(w[1]), false;
-    return true;
-  }
-  for (const auto& slot : slots) {
-    if (key != slot.name) continue;
-    if (*slot.field) return error = key + ": given twice", false;
-    if (!slot.valid(w[1])) return error = key + ": expected " + slot.expected + ": " + shortened(w[1]), false;
-    *slot.field = w[1];
-    return true;
-  }
-  return false;
+std::optional<Command> parseWait(LineParser& p) {
+  auto ms = p.number(1, "MS", true);
+  if (!ms) return std::nullopt;
+  if (*ms > maxWaitMs) return p.fail("wait: MS must be at most 3600000: " + shortened(p.w[1]));
+  return Wait{*ms};
 }
 
-bool isHeaderKey(const std::string& w) {
-  for (const char* k : {"seed", "visible", "insets", "platform", "api-level", "device", "ads", "ad-delay"})
-    if (w == k) return true;
-  return false;
+std::optional<Command> parseFrames(LineParser& p) {
+  auto n = parseSeed(p.w[1]);
+  if (!n) return p.fail("frames: N is not a whole number: " + shortened(p.w[1]));
+  if (*n > maxFrames) return p.fail("frames: N must be at most 108000: " + shortened(p.w[1]));
+  return Frames{static_cast<int>(*n)};
+}
+
+std::optional<Command> parseTap(LineParser& p) {
+  auto x = p.number(1, "X", false);
+  if (!x) return std::nullopt;
+  auto y = p.number(2, "Y", false);
+  if (!y) return std::nullopt;
+  return Tap{*x, *y};
+}
+
+std::optional<Command> parseTouch(LineParser& p) {
+  auto phase = touchPhase(p.w[1]);
+  if (!phase) return p.fail("touch: PHASE must be began, moved, ended or cancelled: " + shortened(p.w[1]));
+  auto x = p.number(2, "X", false);
+  if (!x) return std::nullopt;
+  auto y = p.number(3, "Y", false);
+  if (!y) return std::nullopt;
+  unsigned id = 1;
+  if (p.w.size() == 5) {
+    auto asked = parseSeed(p.w[4]);
+    if (!asked || *asked < 1 || *asked > 1000)
+      return p.fail("touch: ID is not a whole number from 1 to 1000: " + shortened(p.w[4]));
+    id = *asked;
+  }
+  return Touch{*phase, *x, *y, static_cast<int>(id)};
+}
+
+// Checks its own count: a name of several words, as SDL's own ("Left Shift") once were, is told as
+// a bad name rather than as too many words.
+std::optional<Command> parseKey(LineParser& p) {
+  const auto& w = p.w;
+  const std::string badName = "key: NAME must be lowercase letters and digits, such as back, enter or a: ";
+  if (w.size() > 3 && (w.back() == "down" || w.back() == "up"))
+    return p.fail(badName + shortened(joined(w, 1, w.size() - 1)));
+  if (!p.arity({2, 2})) return std::nullopt;
+  if (!platform::isKeyName(w[1])) return p.fail(badName + shortened(w[1]));
+  if (w[2] != "down" && w[2] != "up") return p.fail("key: PHASE must be down or up: " + shortened(w[2]));
+  return Key{w[1], w[2] == "down" ? platform::KeyPhase::down : platform::KeyPhase::up};
+}
+
+std::optional<Command> parseAlert(LineParser& p) {
+  if (p.w.size() < 2) return p.fail("alert: expected a button label");
+  return AlertPress{joined(p.w, 1, p.w.size())};
+}
+
+std::optional<Command> parseAd(LineParser& p) {
+  if (p.w.size() != 2 || p.w[1] != "close") return p.fail("ad: the only ad command is 'ad close'");
+  return AdClose{};
+}
+
+template <typename Output>
+std::optional<Command> parseOutput(LineParser& p) {
+  if (!isSafeOutputName(p.w[1]))
+    return p.fail(p.w[0] + ": NAME must be a relative path of letters, digits, '-', '_', '.' and '/' without '..': " +
+                  shortened(p.w[1]));
+  return Output{p.w[1]};
+}
+
+struct CommandEntry {
+  std::string_view name;
+  std::optional<Arity> arity;  // checked before parse; none where parse checks the count itself
+  std::optional<Command> (*parse)(LineParser&);
+};
+
+constexpr CommandEntry commands[] = {
+    {"wait", Arity{1, 1}, parseWait},
+    {"frames", Arity{1, 1}, parseFrames},
+    {"tap", Arity{2, 2}, parseTap},
+    {"touch", Arity{3, 4}, parseTouch},
+    {"key", std::nullopt, parseKey},
+    {"alert", std::nullopt, parseAlert},
+    {"ad", std::nullopt, parseAd},
+    {"screenshot", Arity{1, 1}, parseOutput<Screenshot>},
+    {"dump", Arity{1, 1}, parseOutput<Dump>},
+};
+
+const CommandEntry* findCommand(const std::string& name) {
+  for (const CommandEntry& entry : commands)
+    if (entry.name == name) return &entry;
+  return nullptr;
 }
 
 }  // namespace
@@ -131,103 +250,22 @@ ParseResult parseScript(const std::string& file, const std::string& text) {
   };
   while (std::getline(in, raw)) {
     ++lineNo;
-    std::string line = raw.substr(0, raw.find('#'));
-    auto w = words(line);
+    auto w = words(raw.substr(0, raw.find('#')));
     if (w.empty()) continue;
     const std::string& cmd = w[0];
-    if (isHeaderKey(cmd)) {
+    if (const HeaderKey* key = findHeaderKey(cmd)) {
       if (!inHeader) return fail(cmd + ": header lines come before the first other command");
-      std::string error;
-      if (!parseHeaderLine(w, script.header, error)) return fail(error);
+      if (auto error = parseHeaderLine(*key, w, script.header)) return fail(*error);
       continue;
     }
     inHeader = false;
+    const CommandEntry* entry = findCommand(cmd);
+    if (!entry) return fail("unknown command: " + shortened(cmd));
     LineParser p{w, {}};
     std::optional<Command> command;
-    if (cmd == "wait") {
-      if (p.arity(1, 1))
-        if (auto ms = p.number(1, "MS", true)) {
-          if (*ms > maxWaitMs)
-            p.error = "wait: MS must be at most 3600000: " + shortened(w[1]);
-          else
-            command = Wait{*ms};
-        }
-    } else if (cmd == "frames") {
-      if (p.arity(1, 1)) {
-        auto n = parseSeed(w[1]);
-        if (!n)
-          p.error = "frames: N is not a whole number: " + shortened(w[1]);
-        else if (*n > maxFrames)
-          p.error = "frames: N must be at most 108000: " + shortened(w[1]);
-        else
-          command = Frames{static_cast<int>(*n)};
-      }
-    } else if (cmd == "tap") {
-      if (p.arity(2, 2)) {
-        auto x = p.number(1, "X", false);
-        auto y = x ? p.number(2, "Y", false) : std::nullopt;
-        if (x && y) command = Tap{*x, *y};
-      }
-    } else if (cmd == "touch") {
-      if (p.arity(3, 4)) {
-        auto phase = touchPhase(w[1]);
-        if (!phase) {
-          p.error = "touch: PHASE must be began, moved, ended or cancelled: " + shortened(w[1]);
-        } else {
-          auto x = p.number(2, "X", false);
-          auto y = x ? p.number(3, "Y", false) : std::nullopt;
-          std::optional<unsigned> id = 1U;
-          if (x && y && w.size() == 5) {
-            id = parseSeed(w[4]);
-            if (!id || *id < 1 || *id > 1000)
-              p.error = "touch: ID is not a whole number from 1 to 1000: " + shortened(w[4]);
-          }
-          if (x && y && p.error.empty()) command = Touch{*phase, *x, *y, static_cast<int>(*id)};
-        }
-      }
-    } else if (cmd == "key") {
-      const std::string badName = "key: NAME must be lowercase letters and digits, such as back, enter or a: ";
-      if (w.size() > 3 && (w.back() == "down" || w.back() == "up")) {
-        // A name of several words, as SDL's own ("Left Shift") once were.
-        std::string name = w[1];
-        for (std::size_t i = 2; i + 1 < w.size(); ++i) name += " " + w[i];
-        p.error = badName + shortened(name);
-      } else if (p.arity(2, 2)) {
-        if (!platform::isKeyName(w[1]))
-          p.error = badName + shortened(w[1]);
-        else if (w[2] == "down" || w[2] == "up")
-          command = Key{w[1], w[2] == "down" ? platform::KeyPhase::down : platform::KeyPhase::up};
-        else
-          p.error = "key: PHASE must be down or up: " + shortened(w[2]);
-      }
-    } else if (cmd == "alert") {
-      if (w.size() < 2) {
-        p.error = "alert: expected a button label";
-      } else {
-        std::string label = w[1];
-        for (std::size_t i = 2; i < w.size(); ++i) label += " " + w[i];
-        command = AlertPress{label};
-      }
-    } else if (cmd == "ad") {
-      if (w.size() == 2 && w[1] == "close")
-        command = AdClose{};
-      else
-        p.error = "ad: the only ad command is 'ad close'";
-    } else if (cmd == "screenshot" || cmd == "dump") {
-      if (p.arity(1, 1)) {
-        if (!isSafeOutputName(w[1]))
-          p.error = cmd + ": NAME must be a relative path of letters, digits, '-', '_', '.' and '/' without '..': " +
-                    shortened(w[1]);
-        else if (cmd == "screenshot")
-          command = Screenshot{w[1]};
-        else
-          command = Dump{w[1]};
-      }
-    } else {
-      p.error = "unknown command: " + shortened(cmd);
-    }
+    if (!entry->arity || p.arity(*entry->arity)) command = entry->parse(p);
     if (!command) return fail(p.error);
-    script.steps.push_back({lineNo, *command});
+    script.steps.push_back({lineNo, std::move(*command)});
   }
   ParseResult r;
   r.script = std::move(script);
