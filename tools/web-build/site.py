@@ -83,7 +83,10 @@ def kerning(ttf):
     no script named), the same library read here. The browser cannot be asked: it shapes a line's
     words apart, so it drops the kerning beside a space, and it keeps it to a fraction finer than
     the desktop's 1/64 pixel."""
-    hb = ctypes.CDLL(ctypes.util.find_library('harfbuzz') or 'libharfbuzz.so.0')
+    try:
+        hb = ctypes.CDLL(ctypes.util.find_library('harfbuzz') or 'libharfbuzz.so.0')
+    except OSError as e:
+        sys.exit('build-web: cannot load HarfBuzz, which SDL_ttf brings (tools/setup installs it): %s' % e)
     hb.hb_blob_create_from_file.restype = ctypes.c_void_p
     hb.hb_blob_create_from_file.argtypes = [ctypes.c_char_p]
     hb.hb_face_create.restype = ctypes.c_void_p
