@@ -383,9 +383,20 @@
     return a;
   }
 
-  // One line as the desktop's font library lays it out: each glyph's advance rounded to the pixel
-  // grid, the font's kerning between pairs on top (none for the system font, which the desktop
-  // does not kern), and the line as wide as its pen travels or its last glyph's ink reaches,
+  // The kerning of a pair in 1/64 pixel at a pixel size, from the build's table (the canvas cannot
+  // tell it: it shapes words apart, so it loses the kerning beside a space), scaled as the
+  // desktop's shaper scales a font unit.
+  function kern(font, px, pair) {
+    var table = SITE.kerning[font === 'systemFont' ? 'DejaVuSans.ttf' : font];
+    var units = table && table.pairs[pair];
+    if (!units) return 0;
+    var mult = Math.floor((px * 64 * 65536) / table.upem);
+    return Math.floor((units * mult + 32768) / 65536);
+  }
+
+  // One line as the desktop's font library lays it out, its pen in 1/64 pixel: each glyph's
+  // advance rounded to the pixel grid, the font's kerning between pairs on top, and the line as
+  // wide as its pen travels or its last glyph's ink reaches,
   // from its first glyph's ink when that starts left of the pen; as high as the font's ascent
   // and descent together, rounded up. Returns [width, height, ascent, the glyphs' pen positions
   // from the line's left edge].
@@ -396,20 +407,15 @@
     if (m) return m;
     var r = ratiosOf(font);
     measureCtx.font = fontCss(font, px);
-    var kerned = font !== 'systemFont';
     var chars = Array.from(text);
     var pens = [];
     var pen = 0;
-    var previous = null;
     for (var i = 0; i < chars.length; i++) {
-      if (kerned && previous !== null) {
-        var pair = measureCtx.measureText(previous + chars[i]).width;
-        pen += pair - measureCtx.measureText(previous).width - measureCtx.measureText(chars[i]).width;
-      }
-      pens.push(pen);
-      pen += advance(font, px, chars[i]);
-      previous = chars[i];
+      if (i > 0) pen += kern(font, px, chars[i - 1] + chars[i]);
+      pens.push(pen / 64);
+      pen += advance(font, px, chars[i]) * 64;
     }
+    pen /= 64;
     var width = 0;
     var left = 0;
     if (chars.length) {

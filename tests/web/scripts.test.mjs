@@ -67,9 +67,7 @@ describe('screenshots match the desktop renderer', () => {
       return p.evaluate((names) => Object.fromEntries(names.map((n) => [n, window.quilbo.output(n)])), [...shots, 'won.json']);
     });
   });
-  // Known to fail: it runs and is reported until the two measurers agree.
-  const measuring = 'the web backend measures "You Won!" 484 units wide, the desktop 483';
-  test('won.json, the dump, is the desktop\'s', { todo: measuring }, () => {
+  test('won.json, the dump, is the desktop\'s', () => {
     assert.deepEqual(outputs['won.json'], JSON.parse(fs.readFileSync(path.join(native.out, 'won.json'), 'utf8')));
   });
   for (const shot of shots) {

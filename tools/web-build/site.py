@@ -5,6 +5,8 @@
 # precompressed beside themselves.
 # Usage: site.py BUILD SITE ESBUILD JOBS ASSET_INFO
 import concurrent.futures
+import ctypes
+import ctypes.util
 import gzip
 import hashlib
 import json
@@ -75,6 +77,70 @@ def woff2(ttf):
     return target
 
 
+def kerning(ttf):
+    """The kerning the desktop's font library gives each pair of characters the page can draw, in
+    font units, with the font's units per em: SDL_ttf shapes a line with HarfBuzz (left to right,
+    no script named), the same library read here. The browser cannot be asked: it shapes a line's
+    words apart, so it drops the kerning beside a space, and it keeps it to a fraction finer than
+    the desktop's 1/64 pixel."""
+    try:
+        hb = ctypes.CDLL(ctypes.util.find_library('harfbuzz') or 'libharfbuzz.so.0')
+    except OSError as e:
+        sys.exit('build-web: cannot load HarfBuzz, which SDL_ttf brings (tools/setup installs it): %s' % e)
+    hb.hb_blob_create_from_file.restype = ctypes.c_void_p
+    hb.hb_blob_create_from_file.argtypes = [ctypes.c_char_p]
+    hb.hb_face_create.restype = ctypes.c_void_p
+    hb.hb_face_create.argtypes = [ctypes.c_void_p, ctypes.c_uint]
+    hb.hb_font_create.restype = ctypes.c_void_p
+    hb.hb_font_create.argtypes = [ctypes.c_void_p]
+    hb.hb_face_get_upem.argtypes = [ctypes.c_void_p]
+    hb.hb_font_set_scale.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+    hb.hb_font_get_glyph_h_advance.argtypes = [ctypes.c_void_p, ctypes.c_uint32]
+    hb.hb_buffer_create.restype = ctypes.c_void_p
+    for f in ('hb_buffer_set_direction', 'hb_buffer_set_script', 'hb_buffer_destroy', 'hb_buffer_reset'):
+        getattr(hb, f).argtypes = [ctypes.c_void_p] + ([ctypes.c_int] if f.endswith(('direction', 'script')) else [])
+    hb.hb_buffer_add_utf8.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int, ctypes.c_uint, ctypes.c_int]
+    hb.hb_shape.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_uint]
+    length = ctypes.c_uint()
+
+    class Info(ctypes.Structure):
+        _fields_ = [('codepoint', ctypes.c_uint32), ('mask', ctypes.c_uint32), ('cluster', ctypes.c_uint32),
+                    ('var1', ctypes.c_uint32), ('var2', ctypes.c_uint32)]
+
+    class Position(ctypes.Structure):
+        _fields_ = [('x_advance', ctypes.c_int32), ('y_advance', ctypes.c_int32), ('x_offset', ctypes.c_int32),
+                    ('y_offset', ctypes.c_int32), ('var', ctypes.c_uint32)]
+
+    hb.hb_buffer_get_glyph_infos.restype = ctypes.POINTER(Info)
+    hb.hb_buffer_get_glyph_infos.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_uint)]
+    hb.hb_buffer_get_glyph_positions.restype = ctypes.POINTER(Position)
+    hb.hb_buffer_get_glyph_positions.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_uint)]
+    face = hb.hb_face_create(hb.hb_blob_create_from_file(ttf.encode()), 0)
+    font = hb.hb_font_create(face)
+    upem = hb.hb_face_get_upem(face)
+    hb.hb_font_set_scale(font, upem, upem)
+    buffer = hb.hb_buffer_create()
+    ltr, unknown = 4, 0x5A7A7A7A  # HB_DIRECTION_LTR, HB_SCRIPT_UNKNOWN ('Zzzz'), as SDL_ttf shapes
+    printable = [chr(c) for c in range(0x20, 0x7F)]
+    pairs = {}
+    for a in printable:
+        for b in printable:
+            hb.hb_buffer_reset(buffer)
+            hb.hb_buffer_set_direction(buffer, ltr)
+            hb.hb_buffer_set_script(buffer, unknown)
+            hb.hb_buffer_add_utf8(buffer, (a + b).encode(), 2, 0, 2)
+            hb.hb_shape(font, buffer, None, 0)
+            infos = hb.hb_buffer_get_glyph_infos(buffer, ctypes.byref(length))
+            positions = hb.hb_buffer_get_glyph_positions(buffer, ctypes.byref(length))
+            if length.value != 2:
+                continue  # a ligature: the page draws its characters one by one
+            k = positions[0].x_advance - hb.hb_font_get_glyph_h_advance(font, infos[0].codepoint)
+            if k:
+                pairs[a + b] = k
+    hb.hb_buffer_destroy(buffer)
+    return {'upem': upem, 'pairs': pairs}
+
+
 def wav_lengths_ms(paths):
     """Each sound's length as the game reads it, by the game's own reader (quilbo-asset-info);
     None for one that cannot be played."""
@@ -117,6 +183,7 @@ for rel, made_webp in pictures:
 for font in fonts:
     name = os.path.basename(font)[:-len('.woff2')]
     table['fonts'][name + '.ttf'] = hashed('assets/' + name + '.woff2', read(font))
+    table.setdefault('kerning', {})[name + '.ttf'] = kerning(os.path.join('assets', name + '.ttf'))
 
 wavs = [p for p in walk('assets/sounds') if p.endswith('.wav')]
 for wav, ms in zip(wavs, wav_lengths_ms(wavs)):
