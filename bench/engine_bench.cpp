@@ -1,11 +1,15 @@
 // Figures for the engine's per-frame work: run `quilbo_bench` and compare before and after a change.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
+#include "platform/display.hpp"
 #include "platform/events.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/timers.hpp"
+#include "platform/touch.hpp"
 #include "platform/tweens.hpp"
 
 namespace {
@@ -59,6 +63,50 @@ void postEvents(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(postEvents);
+
+// Reading state.range(0) Refs to objects eight groups deep, as a frame's timers, tweens and touches do.
+void readRefs(benchmark::State& state) {
+  Stage stage;
+  Group* deepest = &stage.add<Group>();
+  for (int depth = 1; depth < 8; ++depth) deepest = &deepest->add<Group>();
+  std::vector<Ref<Rect>> refs;
+  refs.reserve(static_cast<std::size_t>(state.range(0)));
+  for (int i = 0; i < state.range(0); ++i) refs.emplace_back(&deepest->add<Rect>(10, 10));
+  for (auto _ : state) {
+    int live = 0;
+    for (const auto& ref : refs) live += ref ? 1 : 0;
+    benchmark::DoNotOptimize(live);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(readRefs)->Arg(100)->Arg(1000);
+
+// One tap (began and ended) through a board of state.range(0) cards two groups deep.
+void dispatchTaps(benchmark::State& state) {
+  Stage stage;
+  TouchDispatcher touches(stage);
+  Group& board = stage.add<Group>().add<Group>();
+  int taps = 0;
+  for (int i = 0; i < state.range(0); ++i) {
+    Rect& card = board.add<Rect>(40, 40);
+    card.x = 50.0 * (i % 10);
+    const int row = i / 10;
+    card.y = 50.0 * row;
+    card.touchHandler = [&taps](TouchEvent& e) {
+      taps += e.phase == TouchPhase::ended ? 1 : 0;
+      return true;
+    };
+  }
+  double time = 0;
+  for (auto _ : state) {
+    touches.dispatch(TouchPhase::began, 1, 0, 0, time);
+    touches.dispatch(TouchPhase::ended, 1, 0, 0, time + 10);
+    time += 100;
+  }
+  benchmark::DoNotOptimize(taps);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(dispatchTaps)->Arg(20)->Arg(200);
 
 // A whole loop iteration of an application with nothing on its stage.
 void emptyFrame(benchmark::State& state) {

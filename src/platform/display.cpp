@@ -74,17 +74,20 @@ std::size_t letters(const std::string& text) {
 
 // --- DisplayObject ---
 
-DisplayObject::DisplayObject(DisplayKind kind) : life_(std::make_shared<bool>(true)), id_(nextId()), kind_(kind) {}
+DisplayObject::DisplayObject(DisplayKind kind)
+    : presence_(std::make_shared<Presence>(Presence::offStage)), id_(nextId()), kind_(kind) {}
 
-DisplayObject::~DisplayObject() { *life_ = false; }
+DisplayObject::~DisplayObject() { *presence_ = Presence::gone; }
 
 Stage* DisplayObject::stage() const {
+  if (!onStage()) return nullptr;
+  // Only a stage is on the stage with no parent.
   const DisplayObject* root = this;
   while (root->parent_) root = root->parent_;
-  return dynamic_cast<Stage*>(const_cast<DisplayObject*>(root));
+  return static_cast<Stage*>(const_cast<DisplayObject*>(root));
 }
 
-bool DisplayObject::onStage() const { return *life_ && stage() != nullptr; }
+bool DisplayObject::onStage() const { return *presence_ == Presence::onStage; }
 
 Point DisplayObject::localToContent(Point p) const {
   for (const DisplayObject* o = this; o; o = o->parent_) p = {o->x + p.x * o->xScale, o->y + p.y * o->yScale};
@@ -108,7 +111,7 @@ double DisplayObject::worldAlpha() const { return parent_ ? alpha * parent_->wor
 bool DisplayObject::worldVisible() const { return visible && (!parent_ || parent_->worldVisible()); }
 
 void DisplayObject::removeSelf() {
-  if (!parent_ || !*life_) return;
+  if (!parent_ || *presence_ == Presence::gone) return;
   Stage* root = stage();
   // The engine's own layers stay for the whole run.
   if (root && (this == &root->systemLayer() || this == &root->alertLayer())) return;
@@ -119,7 +122,7 @@ void DisplayObject::removeSelf() {
 }
 
 void DisplayObject::markRemoved() {
-  *life_ = false;
+  *presence_ = Presence::gone;
   if (auto* group = as<Group>(this)) {
     for (auto& child : group->children_) child->markRemoved();
   }
@@ -149,16 +152,15 @@ void Group::insert(std::unique_ptr<DisplayObject> child) {
   adopt(std::move(child), end);
 }
 
-namespace {
-
-void watchSprites(Stage& stage, DisplayObject& object) {
-  if (auto* sprite = as<Sprite>(&object)) stage.watchSprite(*sprite);
-  if (auto* group = as<Group>(&object)) {
-    for (const auto& child : group->children()) watchSprites(stage, *child);
+// Marks the whole subtree as on the stage before a sprite in it asks to be watched.
+void DisplayObject::arrive(Stage& stage) {
+  if (*presence_ == Presence::gone) return;  // removal is for good
+  *presence_ = Presence::onStage;
+  if (auto* sprite = as<Sprite>(this)) stage.watchSprite(*sprite);
+  if (auto* group = as<Group>(this)) {
+    for (const auto& child : group->children_) child->arrive(stage);
   }
 }
-
-}  // namespace
 
 void Group::adopt(std::unique_ptr<DisplayObject> child, std::size_t index) {
   if (!child) return;
@@ -167,11 +169,11 @@ void Group::adopt(std::unique_ptr<DisplayObject> child, std::size_t index) {
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(std::min(index, children_.size())),
                    std::move(child));
   // Whatever joins a removed group is removed with it.
-  if (!*life_) {
+  if (*presence_ == Presence::gone) {
     object.markRemoved();
     return;
   }
-  if (Stage* root = stage()) watchSprites(*root, object);
+  if (Stage* root = stage()) object.arrive(*root);
 }
 
 void Group::toFront(DisplayObject& child) {
@@ -315,6 +317,7 @@ void SystemLayer::toFront(DisplayObject& child) {
 }
 
 Stage::Stage() {
+  *presence_ = Presence::onStage;
   auto layer = std::make_unique<SystemLayer>();
   system_ = layer.get();
   Group::insert(std::move(layer));

@@ -64,6 +64,11 @@ struct Field {
   std::variant<bool, long long, double, std::string> value;
 };
 
+// Where an object stands. Kept up to date as the tree changes (an object reaching the stage,
+// being removed, going away) and shared with every Ref, so that reading a Ref is one load
+// rather than a walk to the root.
+enum class Presence : std::uint8_t { offStage, onStage, gone };
+
 // A non-owning reference that knows when its object has left the display tree.
 // get() is null once the object was removed (or destroyed), so nothing dangles.
 template <class T>
@@ -71,7 +76,7 @@ class Ref {
  public:
   Ref() = default;
   Ref(T* object);  // NOLINT(google-explicit-constructor)
-  T* get() const;
+  T* get() const { return presence_ && *presence_ == Presence::onStage ? object_ : nullptr; }
   bool onStage() const { return get() != nullptr; }
   explicit operator bool() const { return onStage(); }
   T* operator->() const { return get(); }
@@ -80,7 +85,8 @@ class Ref {
 
  private:
   T* object_ = nullptr;
-  std::weak_ptr<const bool> life_;
+  // Outlives the object, which marks it gone as it goes.
+  std::shared_ptr<const Presence> presence_;
 };
 
 // Node of the retained display tree. A parent owns its children; removal
@@ -143,8 +149,9 @@ class DisplayObject {
   template <class T>
   friend class Ref;
   void markRemoved();
+  void arrive(Stage& stage);
   Group* parent_ = nullptr;
-  std::shared_ptr<bool> life_;
+  std::shared_ptr<Presence> presence_;
   std::uint64_t id_;
   DisplayKind kind_;
 };
@@ -386,14 +393,7 @@ T* as(DisplayObject* object) {
 
 template <class T>
 Ref<T>::Ref(T* object) : object_(object) {
-  if (object) life_ = object->life_;
-}
-
-template <class T>
-T* Ref<T>::get() const {
-  auto life = life_.lock();
-  if (!life || !*life || !object_->onStage()) return nullptr;
-  return object_;
+  if (object) presence_ = object->presence_;
 }
 
 }  // namespace platform

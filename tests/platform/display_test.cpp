@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -141,6 +144,113 @@ TEST(DisplayTree, AddingToARemovedGroupKeepsTheChildOffStage) {
   EXPECT_FALSE(late.onStage());
   late.removeSelf();
   stage.collectRemoved();
+}
+
+// --- What a Ref reads as the tree changes ---
+
+// A stage and a tree built beside it, not yet on it.
+struct Tree {
+  Stage stage;
+  std::unique_ptr<Group> loose = std::make_unique<Group>();
+};
+
+struct RefCase {
+  const char* what;
+  std::function<DisplayObject&(Tree&)> build;         // returns the object watched
+  std::function<void(Tree&, DisplayObject&)> change;  // what then happens to the tree
+  bool liveBefore;
+  bool liveAfter;
+  bool destroyed;  // the change destroyed the object
+};
+
+class RefReads : public ::testing::TestWithParam<RefCase> {};
+
+TEST_P(RefReads, OnlyWhileTheObjectIsOnTheStage) {
+  const RefCase& c = GetParam();
+  Tree tree;
+  DisplayObject& object = c.build(tree);
+  Ref<DisplayObject> ref(&object);
+  EXPECT_EQ(ref.get(), c.liveBefore ? &object : nullptr);
+  EXPECT_EQ(object.onStage(), c.liveBefore);
+  EXPECT_EQ(object.stage(), c.liveBefore ? &tree.stage : nullptr);
+
+  c.change(tree, object);
+  EXPECT_EQ(ref.get(), c.liveAfter ? &object : nullptr);
+  if (!c.destroyed) {
+    EXPECT_EQ(object.onStage(), c.liveAfter);
+    EXPECT_EQ(object.stage(), c.liveAfter ? &tree.stage : nullptr);
+  }
+  tree.stage.collectRemoved();
+  EXPECT_EQ(ref.get(), c.liveAfter ? &object : nullptr);
+}
+
+DisplayObject& onStage(Tree& t) { return t.stage.add<Rect>(1, 1); }
+DisplayObject& deep(Tree& t) { return t.stage.add<Group>().add<Group>().add<Rect>(1, 1); }
+DisplayObject& inLoose(Tree& t) { return t.loose->add<Group>().add<Rect>(1, 1); }
+void nothing(Tree& /*t*/, DisplayObject& /*o*/) {}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefReads,
+    ::testing::Values(
+        RefCase{"on the stage", onStage, nothing, true, true, false},
+        RefCase{"deep under groups", deep, nothing, true, true, false},
+        RefCase{"itself removed", onStage, [](Tree&, DisplayObject& o) { o.removeSelf(); }, true, false, false},
+        RefCase{"its grandparent removed", deep, [](Tree&, DisplayObject& o) { o.parent()->parent()->removeSelf(); },
+                true, false, false},
+        RefCase{"a sibling removed", deep, [](Tree&, DisplayObject& o) { o.parent()->add<Rect>(1, 1).removeSelf(); },
+                true, true, false},
+        RefCase{"its group brought to the front", deep,
+                [](Tree& t, DisplayObject& o) { t.stage.toFront(*o.parent()->parent()); }, true, true, false},
+        RefCase{"built off the stage, then its tree joins it", inLoose,
+                [](Tree& t, DisplayObject&) { t.stage.insert(std::move(t.loose)); }, false, true, false},
+        RefCase{"its tree joins a group already deep on the stage", inLoose,
+                [](Tree& t, DisplayObject&) { t.stage.add<Group>().add<Group>().insert(std::move(t.loose)); }, false,
+                true, false},
+        RefCase{"removed from its tree off the stage", inLoose, [](Tree&, DisplayObject& o) { o.removeSelf(); }, false,
+                false, true},
+        RefCase{"its tree destroyed off the stage", inLoose, [](Tree& t, DisplayObject&) { t.loose.reset(); }, false,
+                false, true},
+        RefCase{"its tree joins a removed group", inLoose,
+                [](Tree& t, DisplayObject&) {
+                  Group& gone = t.stage.add<Group>();
+                  gone.removeSelf();
+                  gone.insert(std::move(t.loose));
+                },
+                false, false, false},
+        RefCase{"added to a removed group",
+                [](Tree& t) -> DisplayObject& {
+                  Group& gone = t.stage.add<Group>();
+                  gone.removeSelf();
+                  return gone.add<Rect>(1, 1);
+                },
+                nothing, false, false, false},
+        RefCase{"the engine's own layer, which stays", [](Tree& t) -> DisplayObject& { return t.stage.alertLayer(); },
+                [](Tree&, DisplayObject& o) { o.removeSelf(); }, true, true, false}),
+    [](const auto& info) {
+      std::string name = info.param.what;
+      for (char& ch : name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      }
+      return name;
+    });
+
+// A Ref of a base type reads the same object as one of its own type, and both go together.
+TEST(DisplayTree, RefOfABaseTypeFollowsTheSameObject) {
+  Stage stage;
+  Remover& r = stage.add<Remover>(Ref<DisplayObject>{});
+  Ref<Remover> own(&r);
+  Ref<Rect> rect(&r);
+  Ref<DisplayObject> base(&r);
+  EXPECT_EQ(own.get(), &r);
+  EXPECT_EQ(rect.get(), &r);
+  EXPECT_EQ(base.get(), static_cast<DisplayObject*>(&r));
+  EXPECT_EQ(base->kind(), DisplayKind::rect);
+  r.removeSelf();
+  EXPECT_FALSE(own);
+  EXPECT_FALSE(rect);
+  EXPECT_FALSE(base);
+  stage.collectRemoved();
+  EXPECT_FALSE(base);
 }
 
 // --- Bounds and transforms ---
