@@ -22,6 +22,14 @@ platform::Point buttonAt(const Session& s, const std::string& text) {
   return l->localToContent({0, 0});
 }
 
+// The advert shown closed by its own button, tapped with a second finger.
+void closeAdvert(Session& s) {
+  s.runner.step(2);
+  const auto close = centreOf(s.app.ads().closeButtonBounds());
+  s.runner.tap(close.x, close.y, 2);
+  s.runner.step();
+}
+
 platform::Point alertButton(const Session& s, const std::string& text) {
   const platform::Group* panel = s.app.system().alertPanel();
   if (panel) {
@@ -109,10 +117,7 @@ TEST(Hands, AFingerHeldOnTheBoardsMenuThroughAnAdvertPressesNothing) {
   ASSERT_TRUE(s.selRect("Menu")->visible);
   ASSERT_TRUE(s.runner.runUntil([&] { return s.app.ads().shown(); }));
   EXPECT_FALSE(s.selRect("Menu")->visible);
-  s.runner.step(2);
-  const auto close = centreOf(s.app.ads().closeButtonBounds());
-  s.runner.tap(close.x, close.y, 2);
-  s.runner.step();
+  closeAdvert(s);
   ASSERT_FALSE(s.app.ads().shown());
   const auto from = s.mark();
   s.runner.touch(TouchPhase::ended, menu.x, menu.y, 1);
@@ -194,10 +199,7 @@ TEST(Hands, ALiftTurnsACardOnlyOnTheScreenTheTouchBeganOn) {
     }
     if (between == "advert") {
       ASSERT_TRUE(s.runner.runUntil([&] { return s.app.ads().shown(); }));
-      s.runner.step(2);
-      const auto close = centreOf(s.app.ads().closeButtonBounds());
-      s.runner.tap(close.x, close.y, 2);
-      s.runner.step();
+      closeAdvert(s);
       ASSERT_FALSE(s.app.ads().shown());
     }
     const auto from = s.mark();

@@ -114,17 +114,22 @@ function pathToDestination(rec, from) {
   return null;
 }
 
+// The game opened and its music switched on in the options.
+async function openWithMusic(page) {
+  await h.openGame(page, site.server, 'seed=7');
+  await h.tapText(page, 'Options');
+  await h.until(page, 'the options', (tree) => h.shownText(tree, 'Music: Off'));
+  await h.tapText(page, 'Music: Off');
+  await h.until(page, '"Music: On"', (tree) => h.shownText(tree, 'Music: On'));
+}
+
 test('effects and music reach the destination through one master gain', async () => {
   await h.withPage(
     site.browser,
     site.server,
     'phone',
     async (page) => {
-      await h.openGame(page, site.server, 'seed=7');
-      await h.tapText(page, 'Options');
-      await h.until(page, 'the options', (tree) => h.shownText(tree, 'Music: Off'));
-      await h.tapText(page, 'Music: Off');
-      await h.until(page, '"Music: On"', (tree) => h.shownText(tree, 'Music: On'));
+      await openWithMusic(page);
       // The music streams: its element plays on and its time goes on.
       await page.waitForFunction(() => window.__audio.elements.some((e) => !e.paused && e.currentTime > 0.2), null, {
         timeout: 10000,
@@ -221,11 +226,7 @@ test('the music fades in to its full level, and every other gain stands where it
     site.server,
     'phone',
     async (page) => {
-      await h.openGame(page, site.server, 'seed=7');
-      await h.tapText(page, 'Options');
-      await h.until(page, 'the options', (tree) => h.shownText(tree, 'Music: Off'));
-      await h.tapText(page, 'Music: Off');
-      await h.until(page, '"Music: On"', (tree) => h.shownText(tree, 'Music: On'));
+      await openWithMusic(page);
       // The game fades its music in over 3 s; past that, on the context's own clock, it is at its level.
       await page.waitForFunction(() => {
         const m = window.__gains.music;
