@@ -265,21 +265,11 @@ void AdService::openPanel() {
   labelText.y = label.y;
   labelText.color = ink;
 
-  const struct {
-    const std::string& text;
-    double size;
-    double y;
-  } lines[] = {
-      {panelTexts_.headline, 48, centreY - 170},
-      {panelTexts_.messageLine1, 30, centreY - 95},
-      {panelTexts_.messageLine2, 30, centreY - 55},
-      {panelTexts_.note, 20, centreY + 230},
-  };
-  for (const auto& line : lines) {
+  for (const AdPanelLine& line : panelTexts_.lines) {
     Text& text = panel.add<Text>(line.text, systemFont, line.size);
     text.name = "advertText";
     text.x = centreX;
-    text.y = line.y;
+    text.y = centreY + line.y;
     text.color = ink;
   }
 

@@ -47,13 +47,20 @@ struct AdSettings {
   bool verbose = false;
 };
 
-// The words on the advert panel: a headline, a message of two lines and a note in small print.
-// The game gives its own; these name no game.
+// One line of words on the advert panel, centred across it: its size and its row, in content
+// units from the content centre.
+struct AdPanelLine {
+  std::string text;
+  double size = 30;
+  double y = 0;
+};
+
+// The advert panel's lines, drawn in order. The game gives its own; these name no game.
 struct AdPanelTexts {
-  std::string headline = "Enjoying the game?";
-  std::string messageLine1 = "Thank you for playing,";
-  std::string messageLine2 = "see you again soon!";
-  std::string note = "A little note from the developers";
+  std::vector<AdPanelLine> lines{{"Enjoying the game?", 48, -170},
+                                 {"Thank you for playing,", 30, -95},
+                                 {"see you again soon!", 30, -55},
+                                 {"A little note from the developers", 20, 230}};
 };
 
 // How the house service answers, for tests and scripted runs.

@@ -255,6 +255,32 @@ TEST_F(Ads, TheCloseButtonClosesAtOnceAndNothingElseOnThePanelDoesAnything) {
   EXPECT_EQ(beneath, 2);
 }
 
+// The panel draws the lines it is given, in order, where they are asked for: as many as there are.
+TEST_F(Ads, ThePanelDrawsTheLinesItIsGiven) {
+  ads.setMode(AdMode::manual);
+  ads.setPanelTexts({.lines = {{"One", 40, -100}, {"Two", 24, 50}, {"Three", 18, 300}}});
+  init();
+  step();
+  ads.load("interstitial");
+  step(31);
+  ASSERT_TRUE(ads.shown());
+  struct Line {
+    std::string text;
+    double size;
+    double x;
+    double y;
+    bool operator==(const Line&) const = default;
+  };
+  std::vector<Line> drawn;
+  auto& panel = static_cast<Group&>(stage.systemLayer().child(0));
+  for (const auto& child : panel.children())
+    if (auto* text = as<Text>(child.get()); text && text->name == "advertText")
+      drawn.push_back({text->text, text->size, text->x, text->y});
+  const double x = contentWidth / 2;
+  const double y = contentHeight / 2;
+  EXPECT_EQ(drawn, (std::vector<Line>{{"One", 40, x, y - 100}, {"Two", 24, x, y + 50}, {"Three", 18, x, y + 300}}));
+}
+
 TEST_F(Ads, ClosingByHandStopsTheViewerTimer) {
   init();
   step();
