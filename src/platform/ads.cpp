@@ -82,8 +82,6 @@ bool validKey(const std::string& key) {
 }
 
 // The panel: bright, so it is never taken for a screen of the game; plain shapes and the words it is given.
-constexpr double centreX = contentWidth / 2;
-constexpr double centreY = contentHeight / 2;
 constexpr double closeSize = 96;  // well over a small fingertip
 constexpr double closeMargin = 20;
 const Color backdrop{46, 30, 84};
@@ -96,7 +94,7 @@ bool swallow(TouchEvent&) { return true; }
 
 }  // namespace
 
-AdService::AdService(Stage& stage, Timers& timers) : stage_(stage), timers_(timers) {}
+AdService::AdService(Stage& stage, Timers& timers, Size content) : stage_(stage), timers_(timers), content_(content) {}
 
 AdService::~AdService() {
   for (TimerHandle h : pending_) timers_.cancel(h);
@@ -236,6 +234,8 @@ void AdService::openPanel() {
   panel.name = "advert";
   panel.modal = true;
   panel_ = Ref<Group>(&panel);
+  const double centreX = content_.width / 2;
+  const double centreY = content_.height / 2;
 
   // Covers the whole screen, margins included; a touch on it does nothing at all.
   Rect& back = panel.add<Rect>(10000, 10000);
@@ -286,7 +286,7 @@ void AdService::openPanel() {
 
   Rect& close = panel.add<Rect>(closeSize, closeSize);
   close.name = "advertClose";
-  close.x = contentWidth - closeMargin - closeSize / 2;
+  close.x = content_.width - closeMargin - closeSize / 2;
   close.y = closeMargin + closeSize / 2;
   close.fill = Color{255, 255, 255};
   close.stroke = ink;

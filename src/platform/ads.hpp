@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/device.hpp"
 #include "platform/display.hpp"
 #include "platform/signal.hpp"
 #include "platform/timers.hpp"
@@ -96,7 +97,8 @@ class AdService {
   static constexpr double defaultLoadDelayMs = 1000;
   static constexpr double defaultViewDelayMs = 3000;
 
-  AdService(Stage& stage, Timers& timers);
+  // The panel covers a content plane of this size.
+  AdService(Stage& stage, Timers& timers, Size content = defaultContentSize);
   ~AdService();
   AdService(const AdService&) = delete;
   AdService& operator=(const AdService&) = delete;
@@ -149,6 +151,7 @@ class AdService {
 
   Stage& stage_;
   Timers& timers_;
+  Size content_;
   Listener listener_;
   std::string sdkKey_;
   bool verbose_ = false;

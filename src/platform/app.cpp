@@ -9,7 +9,7 @@ App::App(Backend& backend, DeviceProfile profile)
     : backend_(backend), device_(std::move(profile)), audio_(clock_, backend.audioDevice()) {
   stage_.setTextMeasurer(&backend.textMeasurer());
   scenes_ = std::make_unique<SceneManager>(stage_, gameClock_, device_.edges());
-  ads_ = std::make_unique<AdService>(stage_, timers_);
+  ads_ = std::make_unique<AdService>(stage_, timers_, device_.content());
   focus_ = std::make_unique<KeyFocus>(stage_, touch_, *scenes_, device_);
   adPanel_ = ads_->observePanel([this](bool shown) { shown ? pauseGame() : resumeGame(); });
   touch_.setScreen([this] { return scenes_ ? scenes_->screen() : 0; });
