@@ -16,6 +16,7 @@ constexpr DisplayProfile profile;
 static_assert(profile.fps == platform::framesPerSecond);
 static_assert(std::string_view(profile.imageSuffix.suffix) == platform::imageTwinSuffix &&
               profile.imageSuffix.fromPixelsPerUnit == platform::imageTwinFromPixelsPerUnit);
+static_assert(profile.content.width > 0 && profile.content.height > 0);
 // The content area always shows whole; the margins can only add to it.
 static_assert(profile.letterbox.maxVisible.width >= profile.content.width &&
               profile.letterbox.maxVisible.height >= profile.content.height);
