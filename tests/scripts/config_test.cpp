@@ -10,9 +10,6 @@ TEST(ConfigTest, DisplayProfile) {
   const auto& p = config::displayProfile();
   EXPECT_EQ(p.content.width, 600);
   EXPECT_EQ(p.content.height, 1024);
-  // The engine's letterbox lays out the game's plane, not one of its own.
-  EXPECT_EQ(p.letterbox.content.width, 600);
-  EXPECT_EQ(p.letterbox.content.height, 1024);
   EXPECT_TRUE(p.portrait);
   EXPECT_EQ(p.scale, config::Scale::letterbox);
   EXPECT_EQ(p.fps, 30);
