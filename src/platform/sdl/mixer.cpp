@@ -14,7 +14,6 @@
 namespace platform::sdl {
 
 namespace {
-
 // ALSA's own complaints about a machine without a sound card, which it prints line upon line
 // straight to standard error. Variadic, as ALSA calls it.
 // NOLINTNEXTLINE(cert-dcl50-cpp)
