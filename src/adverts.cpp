@@ -22,12 +22,13 @@ namespace {
 
 constexpr const char* interstitial = "interstitial";
 
-// The house advert suggests a bigger board next time, in the studio's own words.
+// The house advert suggests a bigger board next time, in the studio's own words: a headline, a
+// message of two lines above the tiles and a note in small print below them.
 platform::AdPanelTexts panelTexts() {
-  return {.headline = "Had fun?",
-          .messageLine1 = "Next time, try a board",
-          .messageLine2 = "with more tiles!",
-          .note = "A little note from the Quilbo team"};
+  return {.lines = {{"Had fun?", 48, -170},
+                    {"Next time, try a board", 30, -95},
+                    {"with more tiles!", 30, -55},
+                    {"A little note from the Quilbo team", 20, 230}}};
 }
 
 // The request pauses the music only if it is on by then; music switched on in the options while a

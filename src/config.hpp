@@ -12,10 +12,14 @@ struct ImageSuffix {
   double fromPixelsPerUnit;  // used from this many device pixels per content unit
 };
 
+// The content plane every screen is laid out on, in content units; the engine is given it.
+inline constexpr double contentWidth = 600;
+inline constexpr double contentHeight = 1024;
+
 // The full-screen backgrounds, centred on the content centre, in content units.
 inline constexpr double backgroundWidth = 768;
 inline constexpr double backgroundHeight = 1400;
-inline constexpr double backgroundTop = (platform::contentHeight - backgroundHeight) / 2;
+inline constexpr double backgroundTop = (contentHeight - backgroundHeight) / 2;
 inline constexpr double backgroundBottom = backgroundTop + backgroundHeight;
 
 // The sky of the title and play screens: (162, 218, 233) at row skyFrom to (81, 176, 209) at row
@@ -29,11 +33,10 @@ constexpr platform::Color skyAt(double y) {
 // The grass along the bottom of every background.
 inline constexpr platform::Color grass{0x5b, 0xb8, 0x4f};
 // Where the title's hills meet its left and right edges, the splash's a little above.
-inline constexpr double hillsAtTheEdges = platform::contentHeight / 2 + 150;
+inline constexpr double hillsAtTheEdges = contentHeight / 2 + 150;
 
 struct DisplayProfile {
-  double contentWidth = 600;
-  double contentHeight = 1024;
+  platform::Size content{contentWidth, contentHeight};
   bool portrait = true;
   Scale scale = Scale::letterbox;
   int fps = 30;
@@ -48,7 +51,8 @@ struct DisplayProfile {
                                          {{{backgroundTop, skyAt(backgroundTop)},
                                            {hillsAtTheEdges, skyAt(hillsAtTheEdges)},
                                            {hillsAtTheEdges, grass},
-                                           {backgroundBottom, grass}}}}};
+                                           {backgroundBottom, grass}}}},
+                                        content};
   const char* displayName = "Quilbo";
   const char* version = "1.6";
 };

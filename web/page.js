@@ -608,6 +608,9 @@
     soundResume: function (channel) {
       sound.resume(channel);
     },
+    soundMusicChannel: function (channel) {
+      sound.setMusicChannel(channel);
+    },
     soundStopAll: function () {
       sound.stopAll();
     },
@@ -682,7 +685,7 @@
     var buffers = new Map(); // file -> AudioBuffer, or null while decoding or failed
     var channels = new Map(); // channel -> what plays there
     var music = null; // {element, gain}
-    var musicChannel = 1;
+    var musicChannel = 0; // the game's, said before anything plays; 0 while it has none
     var pendingMusic = null; // the music asked for before the context ran
 
     function startPendingMusic() {
@@ -905,6 +908,9 @@
       },
       stopAll: function () {
         Array.from(channels.keys()).forEach(stop);
+      },
+      setMusicChannel: function (channel) {
+        musicChannel = channel;
       },
       // The first touch or key lets the context run.
       start: function () {

@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include "config.hpp"
 #include "platform/app.hpp"
 
 namespace quilbo::ifc {
 
-inline constexpr double centreX = platform::contentWidth / 2;
-inline constexpr double centreY = platform::contentHeight / 2;
+inline constexpr double centreX = config::contentWidth / 2;
+inline constexpr double centreY = config::contentHeight / 2;
 // "Options" and "Back" stand this far below the content centre.
 inline constexpr double footerOffset = 420;
 inline constexpr double effectMs = 500;

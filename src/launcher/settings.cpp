@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "config.hpp"
 #include "launcher/escape.hpp"
 
 namespace launcher {
@@ -127,6 +128,8 @@ Resolved resolveSettings(const Layer& header, const Layer& commandLine) {
     return cli ? cli : head;
   };
   RunSettings s;
+  // The device shows the game's content plane.
+  s.profile.content = quilbo::config::displayProfile().content;
   Resolved r;
   auto fail = [&](std::string what) {
     r.error = std::move(what);
@@ -139,7 +142,7 @@ Resolved resolveSettings(const Layer& header, const Layer& commandLine) {
     s.profile.apiLevel = d->apiLevel;
     s.profile.screenWidth = d->screenWidth;
     s.profile.screenHeight = d->screenHeight;
-    double scale = platform::letterboxScale(d->screenWidth, d->screenHeight);
+    double scale = platform::letterboxScale(d->screenWidth, d->screenHeight, s.profile.content);
     s.profile.insets = {d->insetsPx.top / scale, d->insetsPx.left / scale, d->insetsPx.bottom / scale,
                         d->insetsPx.right / scale};
   }

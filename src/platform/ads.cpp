@@ -82,8 +82,6 @@ bool validKey(const std::string& key) {
 }
 
 // The panel: bright, so it is never taken for a screen of the game; plain shapes and the words it is given.
-constexpr double centreX = contentWidth / 2;
-constexpr double centreY = contentHeight / 2;
 constexpr double closeSize = 96;  // well over a small fingertip
 constexpr double closeMargin = 20;
 const Color backdrop{46, 30, 84};
@@ -96,7 +94,7 @@ bool swallow(TouchEvent&) { return true; }
 
 }  // namespace
 
-AdService::AdService(Stage& stage, Timers& timers) : stage_(stage), timers_(timers) {}
+AdService::AdService(Stage& stage, Timers& timers, Size content) : stage_(stage), timers_(timers), content_(content) {}
 
 AdService::~AdService() {
   for (TimerHandle h : pending_) timers_.cancel(h);
@@ -236,6 +234,8 @@ void AdService::openPanel() {
   panel.name = "advert";
   panel.modal = true;
   panel_ = Ref<Group>(&panel);
+  const double centreX = content_.width / 2;
+  const double centreY = content_.height / 2;
 
   // Covers the whole screen, margins included; a touch on it does nothing at all.
   Rect& back = panel.add<Rect>(10000, 10000);
@@ -265,21 +265,11 @@ void AdService::openPanel() {
   labelText.y = label.y;
   labelText.color = ink;
 
-  const struct {
-    const std::string& text;
-    double size;
-    double y;
-  } lines[] = {
-      {panelTexts_.headline, 48, centreY - 170},
-      {panelTexts_.messageLine1, 30, centreY - 95},
-      {panelTexts_.messageLine2, 30, centreY - 55},
-      {panelTexts_.note, 20, centreY + 230},
-  };
-  for (const auto& line : lines) {
+  for (const AdPanelLine& line : panelTexts_.lines) {
     Text& text = panel.add<Text>(line.text, systemFont, line.size);
     text.name = "advertText";
     text.x = centreX;
-    text.y = line.y;
+    text.y = centreY + line.y;
     text.color = ink;
   }
 
@@ -296,7 +286,7 @@ void AdService::openPanel() {
 
   Rect& close = panel.add<Rect>(closeSize, closeSize);
   close.name = "advertClose";
-  close.x = contentWidth - closeMargin - closeSize / 2;
+  close.x = content_.width - closeMargin - closeSize / 2;
   close.y = closeMargin + closeSize / 2;
   close.fill = Color{255, 255, 255};
   close.stroke = ink;

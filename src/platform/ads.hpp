@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/device.hpp"
 #include "platform/display.hpp"
 #include "platform/signal.hpp"
 #include "platform/timers.hpp"
@@ -47,13 +48,20 @@ struct AdSettings {
   bool verbose = false;
 };
 
-// The words on the advert panel: a headline, a message of two lines and a note in small print.
-// The game gives its own; these name no game.
+// One line of words on the advert panel, centred across it: its size and its row, in content
+// units from the content centre.
+struct AdPanelLine {
+  std::string text;
+  double size = 30;
+  double y = 0;
+};
+
+// The advert panel's lines, drawn in order. The game gives its own; these name no game.
 struct AdPanelTexts {
-  std::string headline = "Enjoying the game?";
-  std::string messageLine1 = "Thank you for playing,";
-  std::string messageLine2 = "see you again soon!";
-  std::string note = "A little note from the developers";
+  std::vector<AdPanelLine> lines{{"Enjoying the game?", 48, -170},
+                                 {"Thank you for playing,", 30, -95},
+                                 {"see you again soon!", 30, -55},
+                                 {"A little note from the developers", 20, 230}};
 };
 
 // How the house service answers, for tests and scripted runs.
@@ -89,7 +97,8 @@ class AdService {
   static constexpr double defaultLoadDelayMs = 1000;
   static constexpr double defaultViewDelayMs = 3000;
 
-  AdService(Stage& stage, Timers& timers);
+  // The panel covers a content plane of this size.
+  AdService(Stage& stage, Timers& timers, Size content = defaultContentSize);
   ~AdService();
   AdService(const AdService&) = delete;
   AdService& operator=(const AdService&) = delete;
@@ -142,6 +151,7 @@ class AdService {
 
   Stage& stage_;
   Timers& timers_;
+  Size content_;
   Listener listener_;
   std::string sdkKey_;
   bool verbose_ = false;

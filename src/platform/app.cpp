@@ -5,15 +5,11 @@
 
 namespace platform {
 
-namespace {
-constexpr int musicChannel = 1;  // effects take channels from 2 up
-}  // namespace
-
 App::App(Backend& backend, DeviceProfile profile)
     : backend_(backend), device_(std::move(profile)), audio_(clock_, backend.audioDevice()) {
   stage_.setTextMeasurer(&backend.textMeasurer());
   scenes_ = std::make_unique<SceneManager>(stage_, gameClock_, device_.edges());
-  ads_ = std::make_unique<AdService>(stage_, timers_);
+  ads_ = std::make_unique<AdService>(stage_, timers_, device_.content());
   focus_ = std::make_unique<KeyFocus>(stage_, touch_, *scenes_, device_);
   adPanel_ = ads_->observePanel([this](bool shown) { shown ? pauseGame() : resumeGame(); });
   touch_.setScreen([this] { return scenes_ ? scenes_->screen() : 0; });
@@ -77,7 +73,8 @@ void App::applyPause(int frameNumber, double nowMs) {
 }
 
 void App::enterBackground() {
-  if (!audio_.isActive(musicChannel) || audio_.isPaused(musicChannel)) return;
+  const int musicChannel = audio_.musicChannel();
+  if (musicChannel == 0 || !audio_.isActive(musicChannel) || audio_.isPaused(musicChannel)) return;
   audio_.pause(musicChannel);
   musicHeldInBackground_ = true;
 }
@@ -85,7 +82,7 @@ void App::enterBackground() {
 void App::enterForeground() {
   if (!musicHeldInBackground_) return;
   musicHeldInBackground_ = false;
-  if (audio_.isPaused(musicChannel)) audio_.resume(musicChannel);
+  if (audio_.isPaused(audio_.musicChannel())) audio_.resume(audio_.musicChannel());
 }
 
 void App::deliver(const Input& input) {

@@ -66,7 +66,7 @@ class App {
   const Clock& gameClock() const { return gameClock_; }
 
   // The window went out of sight (minimised, hidden): no frame runs until it comes back, and
-  // the music on channel 1 pauses meanwhile. Only music this paused is resumed.
+  // the game's music channel pauses meanwhile. Only music this paused is resumed.
   void enterBackground();
   void enterForeground();
 

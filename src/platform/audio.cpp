@@ -56,6 +56,12 @@ int Audio::play(SoundHandle sound, Play options) {
   return channel;
 }
 
+void Audio::setMusicChannel(int channel) {
+  // A channel that does not exist keeps none, as a play there would find none.
+  musicChannel_ = valid(channel) ? channel : 0;
+  device_.setMusicChannel(musicChannel_);
+}
+
 void Audio::pause(int channel) {
   record({"pause", channel, "", 0, 0});
   // Out of range goes no further (isActive is false): to some devices 0 or -1 means every channel.

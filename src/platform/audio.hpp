@@ -36,6 +36,8 @@ class AudioDevice {
   virtual void play(int channel, int soundId, int loops, double fadeInMs) = 0;
   virtual void pause(int channel) = 0;
   virtual void resume(int channel) = 0;
+  // The channel the game keeps for its streamed music (0: none); said before anything plays.
+  virtual void setMusicChannel(int /*channel*/) {}
 };
 
 // Channels counted from 1. A channel is busy from a play until its sound has run its length
@@ -64,6 +66,10 @@ class Audio {
   bool isPaused(int channel) const;
   void pause(int channel);
   void resume(int channel);
+  // The game's music channel (0: none): the backend streams what plays there, and the app
+  // pauses it while the window is out of sight. The game says which at start-up.
+  void setMusicChannel(int channel);
+  int musicChannel() const { return musicChannel_; }
 
   // Observers see each operation as it is logged (traces, tests).
   Connection observe(std::function<void(const AudioOp&)> observer) { return observers_.connect(std::move(observer)); }
@@ -87,6 +93,7 @@ class Audio {
   bool valid(int channel) const { return channel >= 1 && channel <= channelCount; }
   const Clock& clock_;
   AudioDevice& device_;
+  int musicChannel_ = 0;
   std::vector<Sound> sounds_;
   Channel channels_[channelCount + 1];
   History<AudioOp> log_;

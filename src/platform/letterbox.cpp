@@ -8,14 +8,17 @@ namespace platform {
 
 LetterboxMapping LetterboxMapping::fit(double outputWidth, double outputHeight, const Letterbox& box) {
   LetterboxMapping mapping;
+  mapping.content = box.content;
+  mapping.visible = box.content;
   if (outputWidth <= 0 || outputHeight <= 0) return mapping;
-  mapping.scale = std::min(outputWidth / contentWidth, outputHeight / contentHeight);
+  const Size content = box.content;
+  mapping.scale = std::min(outputWidth / content.width, outputHeight / content.height);
   // A visible area kept from an output of another shape must still fit whole; the comparison
   // keeps the content's own scale, to the last bit, whenever that already shows all of it.
   const double fitsVisible = std::min(outputWidth / box.visible.width, outputHeight / box.visible.height);
   if (fitsVisible < mapping.scale * (1 - 1e-9)) mapping.scale = fitsVisible;
-  mapping.offsetX = (outputWidth - contentWidth * mapping.scale) / 2;
-  mapping.offsetY = (outputHeight - contentHeight * mapping.scale) / 2;
+  mapping.offsetX = (outputWidth - content.width * mapping.scale) / 2;
+  mapping.offsetY = (outputHeight - content.height * mapping.scale) / 2;
   mapping.visible = box.visible;
   return mapping;
 }
@@ -34,15 +37,17 @@ Color LetterboxBorder::sideAt(double y) const {
 }
 
 Bounds Letterbox::area() const {
-  ScreenEdges e = ScreenEdges::of(visible);
+  ScreenEdges e = ScreenEdges::of(visible, content);
   return {e.left, e.top, e.right, e.bottom};
 }
 
 Letterbox letterboxOf(double outputWidth, double outputHeight, const LetterboxSettings& settings) {
   Letterbox box;
+  box.content = settings.content;
+  box.visible = settings.content;
   box.border = settings.border;
   if (outputWidth <= 0 || outputHeight <= 0) return box;
-  double scale = std::min(outputWidth / contentWidth, outputHeight / contentHeight);
+  const double scale = std::min(outputWidth / settings.content.width, outputHeight / settings.content.height);
   box.visible = {std::min(outputWidth / scale, settings.maxVisible.width),
                  std::min(outputHeight / scale, settings.maxVisible.height)};
   return box;

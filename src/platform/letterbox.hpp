@@ -31,23 +31,26 @@ struct LetterboxBorder {
   friend bool operator==(const LetterboxBorder&, const LetterboxBorder&) = default;
 };
 
-// How much of the content plane's margins a backend may show and what lies around them. A game
-// whose backgrounds reach past the content area says how far; by default nothing past the content
-// area shows, and the rest of the screen is black.
+// The game's content plane, how much of its margins a backend may show and what lies around them.
+// A game whose backgrounds reach past the content area says how far; by default nothing past the
+// content area shows, and the rest of the screen is black.
 struct LetterboxSettings {
-  Size maxVisible{contentWidth, contentHeight};
+  Size maxVisible = defaultContentSize;
   LetterboxBorder border;
+  Size content = defaultContentSize;
 };
 
 // The visible part of the content plane, centred on the content area, in content units, and what
 // the screen shows around it.
 struct Letterbox {
-  Size visible{contentWidth, contentHeight};
+  Size visible = defaultContentSize;
   LetterboxBorder border;
+  Size content = defaultContentSize;
   // The visible area, where everything is clipped.
   Bounds area() const;
   friend bool operator==(const Letterbox& a, const Letterbox& b) {
-    return a.visible.width == b.visible.width && a.visible.height == b.visible.height && a.border == b.border;
+    return a.content.width == b.content.width && a.content.height == b.content.height &&
+           a.visible.width == b.visible.width && a.visible.height == b.visible.height && a.border == b.border;
   }
 };
 
@@ -62,7 +65,8 @@ struct LetterboxMapping {
   double scale = 1;    // output pixels per content unit
   double offsetX = 0;  // output pixel of content x = 0
   double offsetY = 0;
-  Size visible{contentWidth, contentHeight};  // content units
+  Size visible = defaultContentSize;  // content units
+  Size content = defaultContentSize;
 
   // The mapping for an output of this size showing `box`, scaled down further when the box's
   // visible area would not fit at the content's scale.
@@ -73,8 +77,8 @@ struct LetterboxMapping {
   Point toContent(double px, double py) const { return {(px - offsetX) / scale, (py - offsetY) / scale}; }
   Point toOutput(double x, double y) const { return {offsetX + x * scale, offsetY + y * scale}; }
   // The visible area in output pixels.
-  double left() const { return offsetX - (visible.width - contentWidth) / 2 * scale; }
-  double top() const { return offsetY - (visible.height - contentHeight) / 2 * scale; }
+  double left() const { return offsetX - (visible.width - content.width) / 2 * scale; }
+  double top() const { return offsetY - (visible.height - content.height) / 2 * scale; }
   double width() const { return visible.width * scale; }
   double height() const { return visible.height * scale; }
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "config.hpp"
 #include "ifc/catalogue.hpp"
 #include "images/star-sheet.hpp"
 #include "platform/scenes.hpp"
@@ -83,8 +84,8 @@ void Game::create(platform::Group* parent, const std::optional<Preset>& preset) 
 }
 
 void Game::drawBoard() {
-  const double x0 = platform::contentWidth / 2 - cols * tileWidth / 2 + tileWidth / 2;
-  const double y0 = platform::contentHeight / 2 - rows * tileHeight / 2 + tileHeight / 2;
+  const double x0 = config::contentWidth / 2 - cols * tileWidth / 2 + tileWidth / 2;
+  const double y0 = config::contentHeight / 2 - rows * tileHeight / 2 + tileHeight / 2;
 
   std::vector<int> pool{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
   std::vector<int> deck;
@@ -113,7 +114,7 @@ void Game::drawBoard() {
   }
 
   menuButton = ToggleButton::create(
-      app_, &content, platform::contentWidth / 2, bottomButtonY(app_), "Menu",
+      app_, &content, config::contentWidth / 2, bottomButtonY(app_), "Menu",
       [this](PushButton&, const platform::TouchEvent&) { onMenu(); }, menuStyle(28, outlineBlack));
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "config.hpp"
 #include "scripts/gameEvents.hpp"
 #include "scripts/safeArea.hpp"
 #include "shared.hpp"
@@ -14,7 +15,7 @@ Huds::Huds(platform::App& app) : app_(app), safeVisibleHeight_(safeAreaHeight(ap
 // 32 below the top of the content area, raised by half the insets; but never into the top inset
 // (a notch, a status bar): then 32 below it, as the texts stand below the top of a plain screen.
 double Huds::textY() const {
-  const double raised = shared(app_).edges.top + 32 + (safeVisibleHeight_ - platform::contentHeight) / 2;
+  const double raised = shared(app_).edges.top + 32 + (safeVisibleHeight_ - config::contentHeight) / 2;
   return std::max(raised, safeArea(app_).top + 32);
 }
 

@@ -8,6 +8,7 @@ Sound::Sound(platform::App& app) : app_(app) {
   auto& s = shared(app);
   s.sfxEn = true;
   s.sTrackEn = false;
+  app.audio().setMusicChannel(musicChannel);
   onSFX_ = listenFor<SfxEvent>(app, [this](const SfxEvent& e) { onSFX(e); });
 }
 

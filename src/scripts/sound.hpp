@@ -14,7 +14,8 @@ class Sound {
   static constexpr int musicChannel = 1;
   static constexpr int firstEffectChannel = 2;
 
-  // Loading the module: sfxEn on, sTrackEn off, listening for onSFX.
+  // Loading the module: sfxEn on, sTrackEn off, listening for onSFX; the engine hears which
+  // channel is the music's.
   explicit Sound(platform::App& app);
 
   void init();

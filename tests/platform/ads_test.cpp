@@ -224,9 +224,9 @@ TEST_F(Ads, TheCloseButtonClosesAtOnceAndNothingElseOnThePanelDoesAnything) {
   EXPECT_GE(b.width(), 80);
   EXPECT_GE(b.height(), 80);
   EXPECT_GE(b.yMin, 0);
-  EXPECT_LE(b.xMax, contentWidth);
-  EXPECT_GT(b.xMin, contentWidth / 2);
-  EXPECT_LT(b.yMax, contentHeight / 4);
+  EXPECT_LE(b.xMax, defaultContentSize.width);
+  EXPECT_GT(b.xMin, defaultContentSize.width / 2);
+  EXPECT_LT(b.yMax, defaultContentSize.height / 4);
 
   // Touches elsewhere do nothing and move nothing; they never reach the game.
   std::vector<std::pair<double, double>> where;
@@ -253,6 +253,48 @@ TEST_F(Ads, TheCloseButtonClosesAtOnceAndNothingElseOnThePanelDoesAnything) {
   EXPECT_EQ(phases().back(), "closed");
   tap(300, 512);
   EXPECT_EQ(beneath, 2);
+}
+
+// The panel draws the lines it is given, in order, where they are asked for on the content plane
+// it is given: as many lines as there are, centred on that plane.
+TEST_F(Ads, ThePanelDrawsTheLinesItIsGivenOnItsContentPlane) {
+  struct Line {
+    std::string text;
+    double size;
+    double x;
+    double y;
+    bool operator==(const Line&) const = default;
+  };
+  for (const Size content : {defaultContentSize, Size{800, 500}}) {
+    SCOPED_TRACE(content.width);
+    Stage panelStage;
+    AdService service(panelStage, timers, content);
+    service.setMode(AdMode::manual);
+    service.setPanelTexts({.lines = {{"One", 40, -100}, {"Two", 24, 50}, {"Three", 18, 300}}});
+    service.init(
+        [&service](const AdEvent& e) {
+          if (e.phase == AdPhase::init) service.setAgeRestricted(true);
+          if (e.phase == AdPhase::loaded) service.show("interstitial");
+        },
+        {key, false});
+    step();
+    service.load("interstitial");
+    step(31);
+    ASSERT_TRUE(service.shown());
+    std::vector<Line> drawn;
+    auto& panel = static_cast<Group&>(panelStage.systemLayer().child(0));
+    for (const auto& child : panel.children())
+      if (auto* text = as<Text>(child.get()); text && text->name == "advertText")
+        drawn.push_back({text->text, text->size, text->x, text->y});
+    const double x = content.width / 2;
+    const double y = content.height / 2;
+    EXPECT_EQ(drawn, (std::vector<Line>{{"One", 40, x, y - 100}, {"Two", 24, x, y + 50}, {"Three", 18, x, y + 300}}));
+    // The close button stays in the top right corner of that plane.
+    const Bounds b = service.closeButtonBounds();
+    EXPECT_LE(b.xMax, content.width);
+    EXPECT_GT(b.xMin, content.width / 2);
+    service.close();
+  }
 }
 
 TEST_F(Ads, ClosingByHandStopsTheViewerTimer) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads.hpp"
 #include "platform/fixture.hpp"
 #include "platform/scenes.hpp"
 
@@ -24,6 +25,35 @@ class Probe : public Rect {
  private:
   bool& destroyed_;
 };
+
+// A game on a plane of its own size: the screen edges and the advert panel follow it, not the
+// engine's default.
+TEST(AppTest, TheGamesContentPlaneReachesEverythingThatLaysOut) {
+  DeviceProfile profile;
+  profile.screenWidth = 1600;
+  profile.screenHeight = 1600;
+  profile.content = {800, 500};
+  headless::Runner runner(profile);
+  App& app = runner.app();
+  const ScreenEdges edges = app.device().edges();
+  EXPECT_DOUBLE_EQ(edges.left, 0);
+  EXPECT_DOUBLE_EQ(edges.right, 800);
+  EXPECT_DOUBLE_EQ(edges.top, -150);
+  EXPECT_DOUBLE_EQ(edges.bottom, 650);
+
+  app.ads().setMode(AdMode::manual);
+  app.ads().init(
+      [&app](const AdEvent& e) {
+        if (e.phase == AdPhase::loaded) app.ads().show("interstitial");
+      },
+      {std::string(86, 'k'), false});
+  app.ads().setAgeRestricted(true);
+  app.ads().load("interstitial");
+  ASSERT_TRUE(runner.runUntil([&app] { return app.ads().shown(); }, 100));
+  const Bounds close = app.ads().closeButtonBounds();
+  EXPECT_LE(close.xMax, 800);
+  EXPECT_GT(close.xMin, defaultContentSize.width) << "in the corner of the game's plane";
+}
 
 TEST_F(EngineTest, OneIterationRunsInputTimersThenThePerFramePhase) {
   std::vector<std::string> order;

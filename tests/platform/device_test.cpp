@@ -12,6 +12,7 @@ TEST(DeviceTest, TheLetterboxFitsTheContentWholeAndShowsTheMargins) {
     double scale;
     double visibleWidth, visibleHeight;
     ScreenEdges edges;
+    Size content = defaultContentSize;  // the game's plane
   };
   const double tall = 1920 / 1.8;       // visible height on a 9:16 phone
   const double wide = 1280 / 0.703125;  // visible width in a 16:9 window
@@ -21,18 +22,28 @@ TEST(DeviceTest, TheLetterboxFitsTheContentWholeAndShowsTheMargins) {
       {"a wide tablet", 1536, 2048, 2, 768, 1024, {-84, 684, 0, 1024}},
       {"a landscape window", 1280, 720, 0.703125, wide, 1024, {-(wide - 600) / 2, 600 + (wide - 600) / 2, 0, 1024}},
       {"no size at all", 0, 0, 1, 600, 1024, {0, 600, 0, 1024}},
+      // A game of another plane is fitted by its own size, not the default one.
+      {"a landscape game on a square", 1600, 1600, 2, 800, 800, {0, 800, -150, 650}, {800, 500}},
+      {"a landscape game without a size", 0, 0, 1, 800, 500, {0, 800, 0, 500}, {800, 500}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_DOUBLE_EQ(letterboxScale(c.screenWidth, c.screenHeight), c.scale);
-    const Size visible = visibleSize(c.screenWidth, c.screenHeight);
+    EXPECT_DOUBLE_EQ(letterboxScale(c.screenWidth, c.screenHeight, c.content), c.scale);
+    const Size visible = visibleSize(c.screenWidth, c.screenHeight, c.content);
     EXPECT_DOUBLE_EQ(visible.width, c.visibleWidth);
     EXPECT_DOUBLE_EQ(visible.height, c.visibleHeight);
-    const ScreenEdges edges = ScreenEdges::of(visible);
-    EXPECT_DOUBLE_EQ(edges.left, c.edges.left);
-    EXPECT_DOUBLE_EQ(edges.right, c.edges.right);
-    EXPECT_DOUBLE_EQ(edges.top, c.edges.top);
-    EXPECT_DOUBLE_EQ(edges.bottom, c.edges.bottom);
+    DeviceProfile profile;
+    profile.screenWidth = c.screenWidth;
+    profile.screenHeight = c.screenHeight;
+    profile.content = c.content;
+    const Device device(profile);
+    EXPECT_DOUBLE_EQ(device.pixelsPerUnit(), c.scale);
+    for (const ScreenEdges& edges : {ScreenEdges::of(visible, c.content), device.edges()}) {
+      EXPECT_DOUBLE_EQ(edges.left, c.edges.left);
+      EXPECT_DOUBLE_EQ(edges.right, c.edges.right);
+      EXPECT_DOUBLE_EQ(edges.top, c.edges.top);
+      EXPECT_DOUBLE_EQ(edges.bottom, c.edges.bottom);
+    }
   }
 }
 

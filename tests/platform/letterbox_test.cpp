@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -11,6 +12,39 @@ namespace {
 // A sky ramp down to row 512, then a step to one grass colour.
 const LetterboxBorder border{
     {1, 2, 3}, {4, 5, 6}, {{{0, {0, 100, 0}}, {512, {0, 200, 0}}, {512, {90, 90, 90}}, {1024, {90, 90, 90}}}}};
+
+// A game lays out on its own plane: the mapping scales, centres and clips by that plane's size.
+TEST(LetterboxMapping, FitsTheGamesOwnContentPlane) {
+  const LetterboxSettings settings{{1000, 600}, LetterboxBorder::plain({0, 0, 0}), {800, 500}};
+  struct Case {
+    double width, height;
+    double scale, offsetX, offsetY, left, top;
+    Bounds area;
+  };
+  const Case cases[] = {
+      {1600, 1000, 2, 0, 0, 0, 0, {0, 0, 800, 500}},
+      {2000, 1000, 2, 200, 0, 0, 0, {-100, 0, 900, 500}},   // wider: the side margins show
+      {1600, 1400, 2, 0, 200, 0, 100, {0, -50, 800, 550}},  // taller than the margins reach
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    const Letterbox box = letterboxOf(c.width, c.height, settings);
+    const Bounds area = box.area();
+    EXPECT_DOUBLE_EQ(area.xMin, c.area.xMin);
+    EXPECT_DOUBLE_EQ(area.yMin, c.area.yMin);
+    EXPECT_DOUBLE_EQ(area.xMax, c.area.xMax);
+    EXPECT_DOUBLE_EQ(area.yMax, c.area.yMax);
+    const LetterboxMapping m = LetterboxMapping::fit(c.width, c.height, box);
+    EXPECT_DOUBLE_EQ(m.scale, c.scale);
+    EXPECT_DOUBLE_EQ(m.offsetX, c.offsetX);
+    EXPECT_DOUBLE_EQ(m.offsetY, c.offsetY);
+    EXPECT_DOUBLE_EQ(m.left(), c.left);
+    EXPECT_DOUBLE_EQ(m.top(), c.top);
+    const Point centre = m.toOutput(400, 250);
+    EXPECT_DOUBLE_EQ(centre.x, c.width / 2);
+    EXPECT_DOUBLE_EQ(centre.y, c.height / 2);
+  }
+}
 
 TEST(LetterboxBorder, TheSidesAreLinearBetweenTheStopsAndHeldBeyondThem) {
   struct Case {

@@ -165,16 +165,20 @@ TEST(LoopTest, TheMusicPausesWhileSuspendedAndGoesOnAfter) {
     bool playing;
     bool pausedByTheGame;
     std::vector<std::string> deviceOps;  // on channel 1
+    int musicChannel = 1;                // the game's
   };
   const Case cases[] = {
       {"playing", true, false, {"play", "pause", "resume"}},
       {"paused by the game", true, true, {"play", "pause"}},
       {"no music", false, false, {}},
+      // A sound on a channel the game did not name for music is not the app's to hold.
+      {"another channel is the music's", true, false, {"play"}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Rig rig;
     Audio& audio = rig.app.audio();
+    audio.setMusicChannel(c.musicChannel);
     if (c.playing) {
       const SoundHandle track = audio.loadStream(std::string(QUILBO_ASSET_DIR) + "/sounds/music/sound-music-3a.wav");
       ASSERT_TRUE(track);
@@ -186,7 +190,7 @@ TEST(LoopTest, TheMusicPausesWhileSuspendedAndGoesOnAfter) {
       const double now = rig.host.now;
       if (now >= 500 && now < 2000) {
         loop.suspend();  // said again at every poll
-        pausedWhileHidden = pausedWhileHidden && audio.isPaused(1) == c.playing;
+        pausedWhileHidden = pausedWhileHidden && audio.isPaused(1) == (c.playing && c.musicChannel == 1);
       } else {
         loop.resume();
       }

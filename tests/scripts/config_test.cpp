@@ -8,8 +8,8 @@ namespace {
 
 TEST(ConfigTest, DisplayProfile) {
   const auto& p = config::displayProfile();
-  EXPECT_EQ(p.contentWidth, 600);
-  EXPECT_EQ(p.contentHeight, 1024);
+  EXPECT_EQ(p.content.width, 600);
+  EXPECT_EQ(p.content.height, 1024);
   EXPECT_TRUE(p.portrait);
   EXPECT_EQ(p.scale, config::Scale::letterbox);
   EXPECT_EQ(p.fps, 30);

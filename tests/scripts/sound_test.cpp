@@ -121,6 +121,18 @@ TEST(SoundTest, TrackOpensOnceAsAStreamThenResumes) {
   EXPECT_EQ(ops[3].fadeIn, 0);
 }
 
+// The engine holds the music while the window is out of sight only on the channel the game
+// named for it; the game names the one its track plays on.
+TEST(SoundTest, TheTrackIsHeldWhileTheWindowIsOutOfSight) {
+  Harness h;
+  sound(h.app).playSoundTrack("sounds/music/sound-music-3a.wav");
+  ASSERT_TRUE(h.app.audio().isActive(Sound::musicChannel));
+  h.app.enterBackground();
+  EXPECT_TRUE(h.app.audio().isPaused(Sound::musicChannel));
+  h.app.enterForeground();
+  EXPECT_FALSE(h.app.audio().isPaused(Sound::musicChannel));
+}
+
 TEST(SoundTest, TurningEffectsOffLeavesAPlayingOneAlone) {
   Harness h;
   sfx(h.app, "win");

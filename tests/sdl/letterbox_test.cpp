@@ -100,4 +100,17 @@ TEST(Letterbox, DeviceProfileKeepsTheScreenEdgesOnTheBackgrounds) {
   }
 }
 
+// The window's device lays out on the plane its settings name.
+TEST(Letterbox, TheWindowsDeviceHasTheGamesContentPlane) {
+  const platform::LetterboxSettings own{{1000, 600}, {}, {800, 500}};
+  const platform::Device device(platform::sdl::profileFor(2000, 1000, own));
+  EXPECT_DOUBLE_EQ(device.content().width, 800);
+  EXPECT_DOUBLE_EQ(device.content().height, 500);
+  EXPECT_DOUBLE_EQ(device.pixelsPerUnit(), 2);
+  EXPECT_DOUBLE_EQ(device.edges().left, -100);
+  EXPECT_DOUBLE_EQ(device.edges().right, 900);
+  EXPECT_DOUBLE_EQ(device.edges().top, 0);
+  EXPECT_DOUBLE_EQ(device.edges().bottom, 500);
+}
+
 }  // namespace

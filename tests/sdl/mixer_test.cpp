@@ -56,16 +56,34 @@ class Sounds : public testing::Test {
 
 TEST(MixerAudio, GameChannelsMapToMixerChannelsWithinRange) {
   struct Case {
+    int music;
     int game;
     std::optional<int> mixer;
   };
-  const Case cases[] = {{1, 31}, {2, 0}, {3, 1}, {32, 30}, {0, std::nullopt}, {33, std::nullopt}, {-1, std::nullopt}};
-  for (const Case& c : cases) EXPECT_EQ(MixerAudio::mixerChannel(c.game), c.mixer) << c.game;
+  const Case cases[] = {{1, 1, 31},
+                        {1, 2, 0},
+                        {1, 3, 1},
+                        {1, 32, 30},
+                        {1, 0, std::nullopt},
+                        {1, 33, std::nullopt},
+                        {1, -1, std::nullopt},
+                        // Music elsewhere: the channels around it close up, and no two share a mixer channel.
+                        {5, 5, 31},
+                        {5, 4, 3},
+                        {5, 6, 4},
+                        {32, 32, 31},
+                        {32, 31, 30},
+                        // No music channel: every game channel is an ordinary one.
+                        {0, 1, 0},
+                        {0, 32, 31},
+                        {0, 0, std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(MixerAudio::mixerChannel(c.game, c.music), c.mixer) << c.music << " " << c.game;
   EXPECT_EQ(MixerAudio::mixerChannels, 32);
 }
 
 TEST_F(Sounds, PlaysWholeSoundsOnMixerChannelsAndTheStreamAsMusic) {
   MixerAudio audio(dir(), sink());
+  audio.setMusicChannel(1);
   ASSERT_FALSE(audio.silent());
   std::optional<double> whole = audio.load(1, "half.wav", false);
   std::optional<double> stream = audio.load(2, "half.wav", true);
@@ -104,6 +122,7 @@ TEST_F(Sounds, LoadingLeavesTheDeviceAndTheSamplesForLaterButNotPastTheFirstPlay
     SCOPED_TRACE(c.how);
     reports.clear();
     MixerAudio audio(dir(), sink());
+    audio.setMusicChannel(1);
     std::optional<double> whole = audio.load(1, "half.wav", false);
     std::optional<double> stream = audio.load(2, "quarter.wav", true);
     EXPECT_FALSE(audio.load(3, "missing.wav", false));

@@ -53,8 +53,8 @@ class InputMapper {
   void cancelAll(Result& result);
   LetterboxMapping box_;
   double pixelsPerPoint_ = 1;
-  double windowWidth_ = contentWidth;
-  double windowHeight_ = contentHeight;
+  double windowWidth_ = defaultContentSize.width;
+  double windowHeight_ = defaultContentSize.height;
   bool mouseDown_ = false;
   Point mouseAt_;
   struct Finger {

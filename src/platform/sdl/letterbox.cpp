@@ -8,6 +8,7 @@ DeviceProfile profileFor(double outputWidth, double outputHeight, const Letterbo
   profile.platform = "desktop";
   profile.screenWidth = box.width();
   profile.screenHeight = box.height();
+  profile.content = settings.content;
   return profile;
 }
 

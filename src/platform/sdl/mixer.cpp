@@ -14,8 +14,6 @@
 namespace platform::sdl {
 
 namespace {
-constexpr int musicChannel = 1;
-
 // ALSA's own complaints about a machine without a sound card, which it prints line upon line
 // straight to standard error. Variadic, as ALSA calls it.
 // NOLINTNEXTLINE(cert-dcl50-cpp)
@@ -47,6 +45,9 @@ struct MixerAudio::Impl {
   };
   std::string assetDir;
   Reporter reporter;
+  int musicChannel = 0;  // the game's; 0 while it has none
+
+  bool isMusic(int channel) const { return musicChannel != 0 && channel == musicChannel; }
   bool tried = false;  // whether the device was asked for
   bool open = false;
   bool subsystem = false;
@@ -154,11 +155,15 @@ bool MixerAudio::prepareNext() {
   return m.open && std::any_of(m.sounds.begin(), m.sounds.end(), [&](const auto& s) { return waiting(s.second); });
 }
 
-std::optional<int> MixerAudio::mixerChannel(int gameChannel) {
+std::optional<int> MixerAudio::mixerChannel(int gameChannel, int musicChannel) {
+  if (gameChannel < 1 || gameChannel > Audio::channelCount) return std::nullopt;
   if (gameChannel == musicChannel) return mixerChannels - 1;
-  if (gameChannel >= 2 && gameChannel <= Audio::channelCount) return gameChannel - 2;
-  return std::nullopt;
+  // The others keep their order in the mixer channels below the spare one.
+  const bool afterMusic = musicChannel >= 1 && gameChannel > musicChannel;
+  return gameChannel - 1 - (afterMusic ? 1 : 0);
 }
+
+void MixerAudio::setMusicChannel(int channel) { impl_->musicChannel = channel; }
 
 std::optional<double> MixerAudio::load(int soundId, const std::string& file, bool stream) {
   Impl& m = *impl_;
@@ -201,7 +206,7 @@ void MixerAudio::play(int channel, int soundId, int loops, double fadeInMs) {
   if (it == m.sounds.end()) return;
   Impl::Sound& sound = it->second;
   int fade = static_cast<int>(std::lround(std::max(0.0, fadeInMs)));
-  if (channel == musicChannel && sound.stream) {
+  if (m.isMusic(channel) && sound.stream) {
     Mix_Music* music = m.musicOf(sound);
     if (!music) return;
     // The music counts plays, not repeats; -1 is without end either way.
@@ -211,7 +216,7 @@ void MixerAudio::play(int channel, int soundId, int loops, double fadeInMs) {
     }
     return;
   }
-  std::optional<int> target = mixerChannel(channel);
+  std::optional<int> target = mixerChannel(channel, m.musicChannel);
   if (!target) {
     m.reporter.once("channel:" + std::to_string(channel), "no audio channel " + std::to_string(channel));
     return;
@@ -219,7 +224,7 @@ void MixerAudio::play(int channel, int soundId, int loops, double fadeInMs) {
   // A stream played on an ordinary channel is loaded whole.
   Mix_Chunk* chunk = m.chunkOf(sound);
   if (!chunk) return;
-  if (channel == musicChannel) Mix_HaltMusic();
+  if (m.isMusic(channel)) Mix_HaltMusic();
   if (Mix_FadeInChannel(*target, chunk, loops < 0 ? -1 : loops, fade) < 0) {
     m.reporter.once("play:" + sound.path, "cannot play " + sound.path + ": " + Mix_GetError());
   }
@@ -227,14 +232,14 @@ void MixerAudio::play(int channel, int soundId, int loops, double fadeInMs) {
 
 void MixerAudio::pause(int channel) {
   if (!impl_->open) return;
-  if (channel == musicChannel) Mix_PauseMusic();
-  if (auto target = mixerChannel(channel)) Mix_Pause(*target);
+  if (impl_->isMusic(channel)) Mix_PauseMusic();
+  if (auto target = mixerChannel(channel, impl_->musicChannel)) Mix_Pause(*target);
 }
 
 void MixerAudio::resume(int channel) {
   if (!impl_->open) return;
-  if (channel == musicChannel) Mix_ResumeMusic();
-  if (auto target = mixerChannel(channel)) Mix_Resume(*target);
+  if (impl_->isMusic(channel)) Mix_ResumeMusic();
+  if (auto target = mixerChannel(channel, impl_->musicChannel)) Mix_Resume(*target);
 }
 
 }  // namespace platform::sdl

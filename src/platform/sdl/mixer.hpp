@@ -9,8 +9,8 @@
 
 namespace platform::sdl {
 
-// Plays the game's sound with SDL_mixer. Game channel 1 is the streamed music (the mixer's
-// music, which is no channel); game channel k from 2 up is mixer channel k - 2. Without an audio
+// Plays the game's sound with SDL_mixer. The game's music channel is the streamed music (the
+// mixer's music, which is no channel); the other game channels are mixer channels in order. Without an audio
 // device it stays silent, says so once, and still reports each sound's length so the engine's
 // channel bookkeeping matches the headless runs. The device is opened, and a WAV file decoded,
 // only when there is time for it (prepareNext()) or when it is needed at the latest: a load
@@ -32,12 +32,14 @@ class MixerAudio : public AudioDevice {
   void play(int channel, int soundId, int loops, double fadeInMs) override;
   void pause(int channel) override;
   void resume(int channel) override;
+  void setMusicChannel(int channel) override;
 
-  // The mixer channel for a game channel: 2..32 map to 0..30; a whole sound played on the music
-  // channel 1 goes to the spare mixer channel 31; anything else has none. The mixer itself would
-  // accept a channel that does not exist and play nothing without a word.
-  static std::optional<int> mixerChannel(int gameChannel);
-  // Mixer channels to allocate: one per game channel from 2, and the spare one.
+  // The mixer channel for a game channel: the others than the music channel map to 0, 1, ... in
+  // order (2..32 to 0..30 with music on 1); a whole sound played on the music channel goes to the
+  // spare mixer channel 31; anything else has none. The mixer itself would accept a channel that
+  // does not exist and play nothing without a word.
+  static std::optional<int> mixerChannel(int gameChannel, int musicChannel);
+  // Mixer channels to allocate: one per game channel but the music's, and the spare one.
   static constexpr int mixerChannels = Audio::channelCount;
 
  private:

@@ -207,7 +207,7 @@ struct Renderer::Impl {
   }
 
   platform::Letterbox shows(int w, int h) const {
-    return kept ? platform::Letterbox{*kept, settings.border} : letterboxOf(w, h, settings);
+    return kept ? platform::Letterbox{*kept, settings.border, settings.content} : letterboxOf(w, h, settings);
   }
 
   bool fileExists(const std::string& file) const {

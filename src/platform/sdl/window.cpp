@@ -125,7 +125,7 @@ WindowSize usableArea(int display) {
   if (SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0) return {usable.w, usable.h};
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(display, &mode) == 0 && mode.w > 0 && mode.h > 0) return {mode.w, mode.h};
-  return {static_cast<int>(contentWidth), static_cast<int>(contentHeight)};
+  return {static_cast<int>(defaultContentSize.width), static_cast<int>(defaultContentSize.height)};
 }
 
 // The decorations are known only once the window is on the screen, and a window manager puts
@@ -293,7 +293,7 @@ class WindowHost final : public platform::Host {
 }  // namespace
 
 WindowSize firstWindowSize(WindowSize usable, WindowSize frame, double aspect) {
-  if (!(aspect > 0)) aspect = contentWidth / contentHeight;
+  if (!(aspect > 0)) aspect = defaultContentSize.width / defaultContentSize.height;
   // Never smaller than the window's minimum size.
   const int height = std::max(256, usable.height - frame.height);
   const int width = std::max(150, usable.width - frame.width);
@@ -350,7 +350,8 @@ int runWindow(const WindowOptions& options, const std::function<void(App&)>& sta
     }
   }
   const bool sized = options.width > 0 && options.height > 0;
-  const double aspect = options.aspect > 0 ? options.aspect : contentWidth / contentHeight;
+  const Size content = options.letterbox.content;
+  const double aspect = options.aspect > 0 ? options.aspect : content.width / content.height;
   const WindowSize size =
       sized ? WindowSize{options.width, options.height} : firstWindowSize(usableArea(0), {}, aspect);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

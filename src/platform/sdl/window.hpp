@@ -25,7 +25,7 @@ struct WindowOptions {
   std::string screenshotPath;
   // Replaces the calendar time the game reads (for a replayable run).
   std::optional<long long> calendarSeconds;
-  // Width over height of the default window (0: the content's 600:1024).
+  // Width over height of the default window (0: the content's own shape).
   double aspect = 0;
   // How much of the margins shows, and the border beyond.
   LetterboxSettings letterbox;

@@ -22,4 +22,6 @@ void WebAudio::pause(int channel) { quilboSoundPause(channel); }
 
 void WebAudio::resume(int channel) { quilboSoundResume(channel); }
 
+void WebAudio::setMusicChannel(int channel) { quilboSoundMusicChannel(channel); }
+
 }  // namespace platform::web

@@ -16,6 +16,7 @@ class WebAudio : public AudioDevice {
   void play(int channel, int soundId, int loops, double fadeInMs) override;
   void pause(int channel) override;
   void resume(int channel) override;
+  void setMusicChannel(int channel) override;
 };
 
 }  // namespace platform::web

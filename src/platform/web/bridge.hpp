@@ -49,6 +49,7 @@ void quilboSoundLoad(int soundId, const char* file, int stream);
 void quilboSoundPlay(int channel, int soundId, int loops, double fadeInMs);
 void quilboSoundPause(int channel);
 void quilboSoundResume(int channel);
+void quilboSoundMusicChannel(int channel);
 void quilboSoundStopAll();
 
 // A query parameter of the page's address, or null when absent; the caller frees it.

@@ -57,6 +57,7 @@ mergeInto(LibraryManager.library, {
   quilboSoundPlay: function (channel, id, loops, fade) { QuilboPage.soundPlay(channel, id, loops, fade); },
   quilboSoundPause: function (channel) { QuilboPage.soundPause(channel); },
   quilboSoundResume: function (channel) { QuilboPage.soundResume(channel); },
+  quilboSoundMusicChannel: function (channel) { QuilboPage.soundMusicChannel(channel); },
   quilboSoundStopAll: function () { QuilboPage.soundStopAll(); },
   quilboAudioRunning: function () { return QuilboPage.audioRunning() ? 1 : 0; },
 

@@ -25,6 +25,7 @@ DeviceProfile pageProfile(const Renderer& renderer) {
   const LetterboxMapping box = renderer.mapping();
   profile.screenWidth = box.width();
   profile.screenHeight = box.height();
+  profile.content = box.content;
   double size[3] = {0, 0, 1};
   quilboCanvasSize(size);
   double css[4] = {0, 0, 0, 0};

@@ -92,7 +92,8 @@ void Renderer::setOutputSize(double width, double height) {
 }
 
 platform::Letterbox Renderer::shows() const {
-  return kept_ ? platform::Letterbox{*kept_, settings_.border} : letterboxOf(width_, height_, settings_);
+  return kept_ ? platform::Letterbox{*kept_, settings_.border, settings_.content}
+               : letterboxOf(width_, height_, settings_);
 }
 
 platform::Letterbox Renderer::letterbox() const { return {mapping().visible, settings_.border}; }

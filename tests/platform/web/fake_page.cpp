@@ -93,6 +93,7 @@ void quilboSoundPlay(int channel, int soundId, int loops, double fadeInMs) {
 }
 void quilboSoundPause(int channel) { record(format("pause %d", channel)); }
 void quilboSoundResume(int channel) { record(format("resume %d", channel)); }
+void quilboSoundMusicChannel(int channel) { record(format("music channel %d", channel)); }
 void quilboSoundStopAll() { record("stop all"); }
 char* quilboQuery(const char*) { return nullptr; }
 char* quilboScriptText() { return nullptr; }

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "fake_page.hpp"
+#include "platform/audio.hpp"
+#include "platform/clock.hpp"
+#include "platform/web/audio.hpp"
 
 namespace {
 
@@ -73,6 +76,18 @@ TEST_F(WebPage, SoundsLoadWithTheLengthsTheSiteListsAndAnUnknownOneIsNone) {
                                   "load 3 known.wav stream",
                                   "console 1 cannot load sound unknown.wav: the site has no such sound",
                               }));
+}
+
+// The page streams the channel the game names for its music, and no other; a channel that does not
+// exist names none.
+TEST_F(WebPage, TheGamesMusicChannelReachesThePage) {
+  platform::web::WebAudio device;
+  platform::Clock clock;
+  platform::Audio audio(clock, device);
+  for (int channel : {1, 32, 33, 0, -1}) audio.setMusicChannel(channel);
+  EXPECT_EQ(fakePage().calls, (std::vector<std::string>{"music channel 1", "music channel 32", "music channel 0",
+                                                        "music channel 0", "music channel 0"}));
+  EXPECT_EQ(audio.musicChannel(), 0);
 }
 
 // A page of twice the content's size in device pixels, with the loop on it and the input it
