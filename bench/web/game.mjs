@@ -1,42 +1,15 @@
 // Reading and touching the game through `window.quilbo`, as the browser tests do (the same few
 // helpers, without the test runner those bring along).
 
+import { cards, centre, named, sceneShown, shownText } from '../../tests/web/tree.mjs';
+
+export { cards, centre, sceneShown, shownText };
+
 export const phone = { viewport: { width: 412, height: 915 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2.625 };
 
 const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 
 export const dump = (page) => page.evaluate(() => (window.quilbo ? window.quilbo.dump() : null));
-
-// Every display object with whether it shows (itself and every parent visible, none see-through).
-function flatten(tree) {
-  const out = [];
-  const walk = (node, shown) => {
-    const here = shown && node.visible !== false && node.alpha > 0;
-    out.push({ node, shown: here });
-    for (const child of node.children || []) walk(child, here);
-  };
-  if (tree) walk(tree, true);
-  return out;
-}
-
-export function shownText(tree, text) {
-  const hit = flatten(tree).find(({ node, shown }) => shown && node.type === 'text' && node.text === text);
-  return hit ? hit.node : null;
-}
-
-const named = (tree, name) => flatten(tree).some(({ node, shown }) => shown && node.name === name);
-export const sceneShown = (tree, name) => flatten(tree).some(({ node, shown }) => shown && node.scene === name);
-
-export function cards(tree) {
-  return flatten(tree)
-    .filter(({ node, shown }) => shown && typeof node.num === 'number' && 'isFaceUp' in node)
-    .map(({ node }) => node);
-}
-
-export function centre(node) {
-  const b = node.bounds;
-  return { x: (b.xMin + b.xMax) / 2, y: (b.yMin + b.yMax) / 2 };
-}
 
 // Polls the display tree until `test` gives something truthy, which is returned.
 export async function until(page, what, test, timeout = 60000) {

@@ -10,6 +10,8 @@ import readline from 'node:readline';
 import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
+import { cards, centre, named, scene, sceneShown, shownText, shownTexts } from './tree.mjs';
+
 // Service workers' own requests show among the context's requests only with this set.
 process.env.PW_EXPERIMENTAL_SERVICE_WORKER_NETWORK_EVENTS = '1';
 const { chromium } = await import('playwright-core');
@@ -151,56 +153,7 @@ export async function waitForState(page, state, timeout = 30000) {
 
 export const dump = (page) => page.evaluate(() => window.quilbo.dump());
 
-// Every display object with whether it shows (itself and every parent visible, none see-through).
-export function flatten(tree) {
-  const out = [];
-  const walk = (node, shown) => {
-    const here = shown && node.visible !== false && node.alpha > 0;
-    out.push({ node, shown: here });
-    for (const child of node.children || []) walk(child, here);
-  };
-  walk(tree, true);
-  return out;
-}
-
-export function shownText(tree, text) {
-  const match = (t) => (text instanceof RegExp ? text.test(t) : t === text);
-  const hit = flatten(tree).find(({ node, shown }) => shown && node.type === 'text' && match(node.text));
-  return hit ? hit.node : null;
-}
-
-export function shownTexts(tree) {
-  return flatten(tree)
-    .filter(({ node, shown }) => shown && node.type === 'text')
-    .map(({ node }) => node.text);
-}
-
-export function named(tree, name) {
-  const hit = flatten(tree).find(({ node, shown }) => shown && node.name === name);
-  return hit ? hit.node : null;
-}
-
-export function sceneShown(tree, scene) {
-  return flatten(tree).some(({ node, shown }) => shown && node.scene === scene);
-}
-
-// The view of a scene, when it shows.
-export function scene(tree, name) {
-  const hit = flatten(tree).find(({ node, shown }) => shown && node.scene === name);
-  return hit ? hit.node : null;
-}
-
-// The cards on the board, in the board's order.
-export function cards(tree) {
-  return flatten(tree)
-    .filter(({ node, shown }) => shown && typeof node.num === 'number' && 'isFaceUp' in node)
-    .map(({ node }) => node);
-}
-
-export function centre(node) {
-  const b = node.bounds;
-  return { x: (b.xMin + b.xMax) / 2, y: (b.yMin + b.yMax) / 2 };
-}
+export { cards, centre, flatten, named, scene, sceneShown, shownText, shownTexts } from './tree.mjs';
 
 const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 
