@@ -30,12 +30,28 @@ export default [
     },
   },
   {
+    // The game's calls into the page, which emscripten compiles into its program as written.
+    files: ['src/platform/web/bridge.js'],
+    languageOptions: {
+      sourceType: 'script',
+      globals: {
+        ...globals.browser,
+        ...program,
+        LibraryManager: 'readonly',
+        QuilboPage: 'readonly',
+        _malloc: 'readonly',
+        mergeInto: 'readonly',
+      },
+    },
+    rules: { 'no-var': 'off' },
+  },
+  {
     files: ['web/sw.js'],
     languageOptions: { sourceType: 'script', globals: { ...globals.serviceworker, __QUILBO_SHELL__: 'readonly' } },
   },
   {
-    // The tests' page.evaluate callbacks run in the browser.
-    files: ['tests/web/*.mjs'],
+    // The tests' and benchmarks' page.evaluate callbacks run in the browser.
+    files: ['tests/web/*.mjs', 'bench/web/*.mjs', 'tools/web-build/*.mjs'],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
   {

@@ -227,7 +227,6 @@ export const paintCalls = {
     for (let i = 0; i < chars.length; i++) c.fillText(chars[i], m[3][i], m[2]);
     c.setTransform(1, 0, 0, 1, 0, 0);
   },
-
   keepScreenshot: function (name) {
     if (!offscreen) return;
     const url = offscreen.toDataURL('image/png');
