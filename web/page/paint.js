@@ -180,11 +180,7 @@ export const paintCalls = {
     const drawnAs = e && e.state === 'ok' ? 1 : 2;
     if (!img || w <= 0 || h <= 0) return drawnAs;
     const c = target;
-    const r = snap(x, y, w, h);
-    x = r[0];
-    y = r[1];
-    w = r[2];
-    h = r[3];
+    [x, y, w, h] = snap(x, y, w, h);
     if (w <= 0 || h <= 0) return drawnAs;
     c.globalAlpha = alpha8(a);
     c.setTransform(fx ? -1 : 1, 0, 0, fy ? -1 : 1, fx ? 2 * x + w : 0, fy ? 2 * y + h : 0);
@@ -208,11 +204,7 @@ export const paintCalls = {
   text: function (font, px, text, x, y, w, h, fx, fy, r, g, b, a) {
     const m = textMetrics(font, px, text);
     const c = target;
-    const box = snap(x, y, w, h);
-    x = box[0];
-    y = box[1];
-    w = box[2];
-    h = box[3];
+    [x, y, w, h] = snap(x, y, w, h);
     if (w <= 0 || h <= 0) return;
     const sx = w / m[0];
     const sy = h / m[1];
