@@ -1,8 +1,8 @@
 # Makes the site folder for tools/build-web from the emscripten build, web/ and assets/: pictures
-# as WebP, fonts cut to what the game draws, the page's modules bundled into one minified script, every file but the few
-# with fixed addresses named by a hash of its content (so a server may keep them for a year and a
-# browser never fetches one twice), the names in a table the page carries, and the text files
-# precompressed beside themselves.
+# as WebP, fonts cut to what the game draws, the page's modules bundled into one minified script,
+# every file but the few with fixed addresses named by a hash of its content (so a server may keep
+# them for a year and a browser never fetches one twice), the names in a table the page carries,
+# and the text files precompressed beside themselves.
 # Usage: site.py BUILD SITE ESBUILD JOBS ASSET_INFO
 import concurrent.futures
 import ctypes
@@ -154,7 +154,8 @@ ESBUILD = ['--minify', '--target=es2017', '--log-level=warning']
 
 
 def minified(text):
-    return subprocess.run([esbuild, '--loader=js'] + ESBUILD, input=text.encode(), check=True, stdout=subprocess.PIPE).stdout
+    return subprocess.run([esbuild, '--loader=js'] + ESBUILD, input=text.encode(), check=True,
+                          stdout=subprocess.PIPE).stdout
 
 
 def bundled(entry):
