@@ -1,8 +1,8 @@
 # Makes the site folder for tools/build-web from the emscripten build, web/ and assets/: pictures
-# as WebP, fonts cut to what the game draws, the page's script minified, every file but the few
-# with fixed addresses named by a hash of its content (so a server may keep them for a year and a
-# browser never fetches one twice), the names in a table the page carries, and the text files
-# precompressed beside themselves.
+# as WebP, fonts cut to what the game draws, the page's modules bundled into one minified script,
+# every file but the few with fixed addresses named by a hash of its content (so a server may keep
+# them for a year and a browser never fetches one twice), the names in a table the page carries,
+# and the text files precompressed beside themselves.
 # Usage: site.py BUILD SITE ESBUILD JOBS ASSET_INFO
 import concurrent.futures
 import ctypes
@@ -150,9 +150,18 @@ def wav_lengths_ms(paths):
     return [None if line == 'none' else float(line) for line in lines]
 
 
+ESBUILD = ['--minify', '--target=es2017', '--log-level=warning']
+
+
 def minified(text):
-    return subprocess.run([esbuild, '--minify', '--loader=js', '--target=es2017', '--log-level=warning'],
-                          input=text.encode(), check=True, stdout=subprocess.PIPE).stdout
+    return subprocess.run([esbuild, '--loader=js'] + ESBUILD, input=text.encode(), check=True,
+                          stdout=subprocess.PIPE).stdout
+
+
+def bundled(entry):
+    """The page's modules from entry, bundled into one classic script, strict as they are."""
+    return subprocess.run([esbuild, entry, '--bundle', '--format=iife', '--banner:js="use strict";'] + ESBUILD,
+                          check=True, stdout=subprocess.PIPE).stdout
 
 
 def walk(top):
@@ -208,10 +217,18 @@ table['offline'] = {
     'icons': [favicon] + named_icons,
 }
 
-page = read('web/page.js').decode()
-assert '__QUILBO_SITE__' in page, 'web/page.js has no __QUILBO_SITE__ to fill in'
-page = page.replace('__QUILBO_SITE__', json.dumps(table, separators=(',', ':'), sort_keys=True))
-script = hashed('page.js', minified(page))
+# The page's modules copied under the build with the table filled in, then bundled from there.
+modules = os.path.join(build, 'page')
+shutil.rmtree(modules, ignore_errors=True)
+sources = ['web/page.js'] + sorted(os.path.join('web/page', n) for n in os.listdir('web/page') if n.endswith('.js'))
+filled = 0
+for source in sources:
+    text = read(source).decode()
+    filled += text.count('__QUILBO_SITE__')
+    text = text.replace('__QUILBO_SITE__', json.dumps(table, separators=(',', ':'), sort_keys=True))
+    write(os.path.join(modules, os.path.relpath(source, 'web')), text.encode())
+assert filled == 1, 'the page\'s modules name __QUILBO_SITE__ %d times, not once' % filled
+script = hashed('page.js', bundled(os.path.join(modules, 'page.js')))
 
 html = read('web/index.html').decode()
 for old, new in (('href="page.css"', 'href="%s"' % style), ('src="page.js"', 'src="%s"' % script),
