@@ -70,7 +70,9 @@ TYPED_TEST(Handles, GoingCancelsWhileCancellingARunOutOneDoesNothing) {
 
 TYPED_TEST(Handles, AMovedHandleKeepsItsEntry) {
   std::vector<decltype(TypeParam::make(this->app, this->runs))> handles;
-  for (int i = 0; i < 5; ++i) handles.push_back(TypeParam::make(this->app, this->runs));  // moved as it grows
+  // Not reserved: the vector moves them as it grows.
+  for (int i = 0; i < 5; ++i)
+    handles.push_back(TypeParam::make(this->app, this->runs));  // NOLINT(performance-inefficient-vector-operation)
   auto kept = std::move(handles.back());
   EXPECT_FALSE(handles.back().pending());
   handles.clear();
