@@ -23,7 +23,8 @@ void Splash::create(const platform::SceneParams&) {
 
 void Splash::leave() { app_.scenes().gotoScene(scene::mainScreen, platform::Effect::crossFade, fadeMs); }
 
-// The scene itself goes a step later, after the timers of the next frame may have fired.
+// Let go here, not with the scene: the scene object is deleted only at the next step, and its
+// timer could fire before then.
 void Splash::destroy() { timer_.cancel(); }
 
 }  // namespace quilbo
