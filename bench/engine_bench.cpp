@@ -22,7 +22,8 @@ void stepTweens(benchmark::State& state) {
   Stage stage;
   Tweens tweens(clock);
   for (int i = 0; i < state.range(0); ++i)
-    tweens.to(stage.add<Rect>(10, 10), {.x = 100, .y = 100, .alpha = 0, .time = 1e12, .easing = easing::outQuad});
+    tweens.toDetached(stage.add<Rect>(10, 10),
+                      {.x = 100, .y = 100, .alpha = 0, .time = 1e12, .easing = easing::outQuad});
   int frame = 0;
   for (auto _ : state) {
     ++frame;
@@ -40,7 +41,7 @@ void fireTimers(benchmark::State& state) {
   int fired = 0;
   int frame = 0;
   for (auto _ : state) {
-    for (int i = 0; i < state.range(0); ++i) timers.performWithDelay(0, [&] { ++fired; });
+    for (int i = 0; i < state.range(0); ++i) timers.performDetached(0, [&] { ++fired; });
     ++frame;
     clock.set(frame, frameTime(frame));
     timers.fireDue();

@@ -93,7 +93,7 @@ void startup(platform::App& app) {
   // The splash, at once: there is nothing on screen yet to move away from.
   app.scenes().gotoScene(scene::splash);
   // Memory that removed objects held is given back twice a second, for the whole run.
-  app.timers().performWithDelay(
+  app.timers().performDetached(
       collectEveryMs, [&app] { app.collect(); }, 0);
 }
 

@@ -47,11 +47,11 @@ void ResultOverlay::create(const platform::SceneParams&) {
 }
 
 void ResultOverlay::willEnter() {
-  if (dim) app_.tweens().to(*dim, {.alpha = dimTo, .time = dimInMs});
+  if (dim) app_.tweens().toDetached(*dim, {.alpha = dimTo, .time = dimInMs});
 }
 
 void ResultOverlay::willExit() {
-  if (dim) app_.tweens().to(*dim, {.alpha = 0.0, .time = dimOutMs});
+  if (dim) app_.tweens().toDetached(*dim, {.alpha = 0.0, .time = dimOutMs});
 }
 
 void ResultOverlay::destroy() { dim = {}; }

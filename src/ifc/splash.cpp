@@ -14,7 +14,7 @@ void Splash::create(const platform::SceneParams&) {
   timer_ = app_.timers().performWithDelay(showMs, [this] { leave(); });
   image.touchHandler = [this](platform::TouchEvent& event) {
     if (event.phase == platform::TouchPhase::ended) {
-      app_.timers().cancel(timer_);
+      timer_.cancel();
       leave();
     }
     return true;  // a cancelled touch is taken and does nothing
@@ -23,7 +23,8 @@ void Splash::create(const platform::SceneParams&) {
 
 void Splash::leave() { app_.scenes().gotoScene(scene::mainScreen, platform::Effect::crossFade, fadeMs); }
 
-// The timer holds this scene; it must not outlive it.
-void Splash::destroy() { app_.timers().cancel(timer_); }
+// Let go here, not with the scene: the scene object is deleted only at the next step, and its
+// timer could fire before then.
+void Splash::destroy() { timer_.cancel(); }
 
 }  // namespace quilbo

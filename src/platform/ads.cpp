@@ -97,8 +97,6 @@ bool swallow(TouchEvent&) { return true; }
 AdService::AdService(Stage& stage, Timers& timers, Size content) : stage_(stage), timers_(timers), content_(content) {}
 
 AdService::~AdService() {
-  for (TimerHandle h : pending_) timers_.cancel(h);
-  timers_.cancel(viewerTimer_);
   if (Group* panel = panel_.get()) panel->removeSelf();
 }
 
@@ -106,7 +104,7 @@ void AdService::record(AdOp op) const { observers_.emit(op); }
 
 void AdService::send(AdEvent event, double delayMs) {
   // Forget the handles of timers that have fired.
-  pending_.erase(std::remove_if(pending_.begin(), pending_.end(), [&](TimerHandle h) { return !timers_.isPending(h); }),
+  pending_.erase(std::remove_if(pending_.begin(), pending_.end(), [](const TimerHandle& h) { return !h.pending(); }),
                  pending_.end());
   pending_.push_back(timers_.performWithDelay(
       std::max(delayMs, nextFrameMs),
@@ -216,8 +214,7 @@ void AdService::simulate(AdPhase phase) {
 }
 
 void AdService::dismiss() {
-  timers_.cancel(viewerTimer_);
-  viewerTimer_ = {};
+  viewerTimer_.cancel();
   if (Group* panel = panel_.get()) panel->removeSelf();
   panel_ = {};
   closeButton_ = {};

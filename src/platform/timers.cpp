@@ -7,17 +7,29 @@
 namespace platform {
 
 TimerHandle Timers::performWithDelay(double delayMs, std::function<void()> call, int iterations, TimerOwner owner) {
+  return {anchor_, arm(delayMs, std::move(call), iterations, owner)};
+}
+
+void Timers::performDetached(double delayMs, std::function<void()> call, int iterations, TimerOwner owner) {
+  arm(delayMs, std::move(call), iterations, owner);
+}
+
+std::uint64_t Timers::arm(double delayMs, std::function<void()> call, int iterations, TimerOwner owner) {
   const double delay = std::max(0.0, delayMs);
   const std::uint64_t id = nextId_++;
   const double now = clockOf(owner).now();
   entries_.emplace(id, Entry{owner, now + delay, now, delay, 0, std::max(0, iterations), nextOrder_++,
                              std::make_shared<std::function<void()>>(std::move(call))});
-  return TimerHandle{id};
+  return id;
 }
 
-void Timers::cancel(TimerHandle handle) { entries_.erase(handle.id); }
-
-bool Timers::isPending(TimerHandle handle) const { return entries_.count(handle.id) != 0; }
+void Timers::cancelEntry(std::uint64_t id) {
+  auto it = entries_.find(id);
+  if (it == entries_.end()) return;
+  // The closure goes after the entry has left the list: it may own handles that cancel others.
+  const auto call = std::move(it->second.call);
+  entries_.erase(it);
+}
 
 std::size_t Timers::pendingCount() const { return entries_.size(); }
 

@@ -7,15 +7,14 @@
 #include <optional>
 
 #include "platform/clock.hpp"
+#include "platform/handle.hpp"
 
 namespace platform {
 
-// Identifies one armed timer; a default one refers to nothing.
-struct TimerHandle {
-  std::uint64_t id = 0;
-  explicit operator bool() const { return id != 0; }
-  friend bool operator==(TimerHandle, TimerHandle) = default;
-};
+class Timers;
+// Owns one armed timer: cancelled when the handle goes or is given another; a default one
+// holds nothing.
+using TimerHandle = EntryHandle<Timers>;
 
 // Whose time a timer counts: the game's stands still while the game is paused, the engine's
 // own (an advert's load delay and closing) goes on.
@@ -30,12 +29,17 @@ class Timers {
   // game is never paused.
   explicit Timers(const Clock& clock) : Timers(clock, clock) {}
   Timers(const Clock& engine, const Clock& game) : engine_(engine), game_(game) {}
-  // iterations 1: once; 0 (or less): without end.
+  // Handles find the timers by address.
+  Timers(const Timers&) = delete;
+  Timers& operator=(const Timers&) = delete;
+
+  // iterations 1: once; 0 (or less): without end. The timer lasts as long as the handle.
   TimerHandle performWithDelay(double delayMs, std::function<void()> call, int iterations = 1,
                                TimerOwner owner = TimerOwner::game);
-  // Cancelling a fired, cancelled or default handle does nothing.
-  void cancel(TimerHandle handle);
-  bool isPending(TimerHandle handle) const;
+  // A timer nobody holds: it runs to its end (never, when it repeats without end). Only for a
+  // call whose captures outlive the timers, or that checks what it acts on before acting.
+  void performDetached(double delayMs, std::function<void()> call, int iterations = 1,
+                       TimerOwner owner = TimerOwner::game);
   std::size_t pendingCount() const;
   // While the game is paused only the engine's timers fire; the game's keep the time they had
   // left, since their clock stands still.
@@ -56,12 +60,18 @@ class Timers {
     // Shared so a callback that cancels its own timer keeps running on a live closure.
     std::shared_ptr<std::function<void()>> call;
   };
+  friend class EntryHandle<Timers>;
+  std::uint64_t arm(double delayMs, std::function<void()> call, int iterations, TimerOwner owner);
+  // Cancelling a fired or cancelled timer does nothing.
+  void cancelEntry(std::uint64_t id);
+  bool holdsEntry(std::uint64_t id) const { return entries_.count(id) != 0; }
   const Clock& clockOf(TimerOwner owner) const { return owner == TimerOwner::game ? game_ : engine_; }
   const Clock& engine_;
   const Clock& game_;
   std::map<std::uint64_t, Entry> entries_;  // by handle id
   std::uint64_t nextId_ = 1;
   std::uint64_t nextOrder_ = 0;
+  const ListAnchor<Timers> anchor_ = std::make_shared<Timers* const>(this);  // last: goes first
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/tweens.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 namespace platform {
 
@@ -41,17 +42,25 @@ constexpr int propertyCount = 5;
 
 }  // namespace
 
-TweenHandle Tweens::to(DisplayObject& object, Tween tween) {
+TweenHandle Tweens::to(DisplayObject& object, Tween tween) { return {anchor_, start(object, std::move(tween))}; }
+
+void Tweens::toDetached(DisplayObject& object, Tween tween) { start(object, std::move(tween)); }
+
+std::uint64_t Tweens::start(DisplayObject& object, Tween tween) {
   if (!tween.easing) tween.easing = easing::linear;
   const std::uint64_t id = nextId_++;
   running_.push_back(Running{id, Ref<DisplayObject>(&object), std::move(tween), clock_.now()});
-  return TweenHandle{id};
+  return id;
 }
 
-void Tweens::cancel(TweenHandle handle) {
+void Tweens::cancelEntry(std::uint64_t id) {
   for (auto& r : running_)
-    if (r.id == handle.id) r.cancelled = true;
+    if (r.id == id) r.cancelled = true;
   if (!stepping_) prune();
+}
+
+bool Tweens::holdsEntry(std::uint64_t id) const {
+  return std::any_of(running_.begin(), running_.end(), [&](const Running& r) { return r.id == id && !r.cancelled; });
 }
 
 void Tweens::cancelAll() {
@@ -65,8 +74,18 @@ std::size_t Tweens::runningCount() const {
 }
 
 void Tweens::prune() {
-  running_.erase(std::remove_if(running_.begin(), running_.end(), [](const Running& r) { return r.cancelled; }),
-                 running_.end());
+  // A completion may own a handle that cancels another tween as it goes: the gone leave the
+  // list before they are destroyed, and what they cancel is pruned by the same loop.
+  if (pruning_) return;
+  pruning_ = true;
+  const auto gone = [](const Running& r) { return r.cancelled; };
+  while (std::any_of(running_.begin(), running_.end(), gone)) {
+    const auto kept =
+        std::stable_partition(running_.begin(), running_.end(), [](const Running& r) { return !r.cancelled; });
+    std::vector<Running> leaving(std::make_move_iterator(kept), std::make_move_iterator(running_.end()));
+    running_.erase(kept, running_.end());
+  }
+  pruning_ = false;
 }
 
 void Tweens::step() {

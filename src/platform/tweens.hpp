@@ -8,6 +8,7 @@
 #include "platform/clock.hpp"
 #include "platform/display.hpp"
 #include "platform/easing.hpp"
+#include "platform/handle.hpp"
 
 namespace platform {
 
@@ -25,10 +26,10 @@ struct Tween {
   std::function<void(DisplayObject&)> onComplete{};
 };
 
-struct TweenHandle {
-  std::uint64_t id = 0;
-  explicit operator bool() const { return id != 0; }
-};
+class Tweens;
+// Owns one running tween: cancelled (without completion) when the handle goes or is given
+// another; a default one holds nothing.
+using TweenHandle = EntryHandle<Tweens>;
 
 // Advanced once per frame. Each property goes from its value when the delay has passed to its
 // target; on the first frame whose elapsed time reaches the duration every property is set
@@ -37,8 +38,15 @@ struct TweenHandle {
 class Tweens {
  public:
   explicit Tweens(const Clock& clock) : clock_(clock) {}
+  // Handles find the tweens by address.
+  Tweens(const Tweens&) = delete;
+  Tweens& operator=(const Tweens&) = delete;
+
+  // The tween lasts as long as the handle (or its object on the stage).
   TweenHandle to(DisplayObject& object, Tween tween);
-  void cancel(TweenHandle handle);
+  // A tween nobody holds: it ends with its object or cancelAll(). Only for a completion whose
+  // captures outlive the tween (the object it is handed, say).
+  void toDetached(DisplayObject& object, Tween tween);
   // Stops every running tween without completions.
   void cancelAll();
   std::size_t runningCount() const;
@@ -54,11 +62,18 @@ class Tweens {
     double from[5] = {};
     bool cancelled = false;
   };
+  friend class EntryHandle<Tweens>;
+  std::uint64_t start(DisplayObject& object, Tween tween);
+  // Cancelling a finished or cancelled tween does nothing.
+  void cancelEntry(std::uint64_t id);
+  bool holdsEntry(std::uint64_t id) const;
   const Clock& clock_;
   void prune();
   std::vector<Running> running_;  // finished and cancelled ones are pruned after a step
   std::uint64_t nextId_ = 1;
   bool stepping_ = false;
+  bool pruning_ = false;
+  const ListAnchor<Tweens> anchor_ = std::make_shared<Tweens* const>(this);  // last: goes first
 };
 
 }  // namespace platform

@@ -55,9 +55,9 @@ void Card::flip(bool silent) {
       isFaceUp = !isFaceUp;
       if (!silent) postEvent(app_, FlippedCardEvent{this});
     };
-    app_.tweens().to(*this, std::move(open));
+    turn_ = app_.tweens().to(*this, std::move(open));
   };
-  app_.tweens().to(*this, std::move(close));
+  turn_ = app_.tweens().to(*this, std::move(close));
 }
 
 }  // namespace quilbo

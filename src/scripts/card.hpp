@@ -34,6 +34,7 @@ class Card : public platform::Group {
  private:
   bool touch(const platform::TouchEvent& event);
   platform::App& app_;
+  platform::TweenHandle turn_;  // its completions hold this card
 };
 
 }  // namespace quilbo

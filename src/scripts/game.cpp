@@ -141,7 +141,7 @@ void Game::onFlippedCard(const FlippedCardEvent& event) {
       leave.time = shrinkMs;
       leave.delay = pauseMs;
       leave.onComplete = [](platform::DisplayObject& o) { o.removeSelf(); };
-      app_.tweens().to(*c, std::move(leave));
+      app_.tweens().toDetached(*c, std::move(leave));
     }
     const double ax = a->x, ay = a->y, bx = b->x, by = b->y;
     const int num = a->num;
@@ -161,7 +161,8 @@ void Game::onFlippedCard(const FlippedCardEvent& event) {
     return;
   }
 
-  app_.timers().performWithDelay(pauseMs, [a, b] {
+  // Left to run on past the board: it holds only references that tell when their cards are gone.
+  app_.timers().performDetached(pauseMs, [a, b] {
     if (!a || !b) return;  // the board went away meanwhile
     a->flip(true);
     b->flip(true);
@@ -191,7 +192,7 @@ void Game::starBurst(double x, double y) {
     flight.time = d;
     flight.easing = platform::easing::outQuad;
     flight.onComplete = [](platform::DisplayObject& o) { o.removeSelf(); };
-    app_.tweens().to(star, std::move(flight));
+    app_.tweens().toDetached(star, std::move(flight));
   }
 }
 

@@ -62,10 +62,7 @@ void Huds::tick() {
 }
 
 void Huds::destroy(bool stopOnly) {
-  if (lastTimer) {
-    app_.timers().cancel(lastTimer);
-    lastTimer = {};
-  }
+  lastTimer.cancel();
   if (stopOnly) return;
   onScore_.disconnect();
   if (matchesText) matchesText->removeSelf();

@@ -55,7 +55,7 @@ TEST(PlayScreen, TheCountdownRunsDuringTheEntryEffect) {
   s.openMenu("Easy");
   s.press("6 Tiles Easy");
   EXPECT_TRUE(s.app.scenes().transitioning());
-  EXPECT_TRUE(s.app.timers().isPending(huds(s.app).lastTimer));
+  EXPECT_TRUE(huds(s.app).lastTimer.pending());
   EXPECT_EQ(s.count("playGUI.didEnter"), 0);
 }
 

@@ -68,9 +68,9 @@ TEST_F(EngineTest, OneIterationRunsInputTimersThenThePerFramePhase) {
     order.emplace_back("key");
     return true;
   });
-  app.timers().performWithDelay(1000.0 / 30, [&] { order.emplace_back("timer"); });
-  app.tweens().to(target,
-                  {.alpha = 0.5, .time = 0, .onComplete = [&](DisplayObject&) { order.emplace_back("tween"); }});
+  app.timers().performDetached(1000.0 / 30, [&] { order.emplace_back("timer"); });
+  app.tweens().toDetached(
+      target, {.alpha = 0.5, .time = 0, .onComplete = [&](DisplayObject&) { order.emplace_back("tween"); }});
   app.frameCalls().after(1.0 / 30, [&] { order.emplace_back("frame call"); });
   const Connection frame =
       app.frameListeners().add([&](double t) { order.push_back("frame listener " + std::to_string(t == app.now())); });
@@ -86,7 +86,7 @@ TEST_F(EngineTest, ATimerArmedByATouchCountsFromThatFrame) {
   target.y = 512;
   int firedOn = 0;
   target.touchHandler = [&](TouchEvent& e) {
-    if (e.phase == TouchPhase::began) app.timers().performWithDelay(500, [&] { firedOn = app.frameNumber(); });
+    if (e.phase == TouchPhase::began) app.timers().performDetached(500, [&] { firedOn = app.frameNumber(); });
     return true;
   };
   runner.step(2);
@@ -139,12 +139,12 @@ TEST_F(EngineTest, ATimerOrTweenOutlivingItsObjectFindsItGone) {
   Ref<Probe> probe(&app.stage().add<Probe>(destroyed));
   bool sawItGone = false;
   int completions = 0;
-  app.tweens().to(*probe, {.x = 100, .time = 1000, .onComplete = [&](DisplayObject&) { ++completions; }});
-  app.timers().performWithDelay(500, [&, probe] {
+  app.tweens().toDetached(*probe, {.x = 100, .time = 1000, .onComplete = [&](DisplayObject&) { ++completions; }});
+  app.timers().performDetached(500, [&, probe] {
     sawItGone = !probe.onStage();
     if (probe) probe->x = -1;
   });
-  app.timers().performWithDelay(100, [&, probe] { probe->removeSelf(); });
+  app.timers().performDetached(100, [&, probe] { probe->removeSelf(); });
   runner.runFor(2000);
   EXPECT_TRUE(destroyed);
   EXPECT_TRUE(sawItGone);
@@ -154,7 +154,7 @@ TEST_F(EngineTest, ATimerOrTweenOutlivingItsObjectFindsItGone) {
 
 TEST_F(EngineTest, ListenersRemovingObjectsAndEachOtherDuringAFrameAreSafe) {
   auto& group = app.stage().add<Group>();
-  for (int i = 0; i < 5; ++i) app.tweens().to(group.add<Rect>(1, 1), {.x = 10, .time = 1000});
+  for (int i = 0; i < 5; ++i) app.tweens().toDetached(group.add<Rect>(1, 1), {.x = 10, .time = 1000});
   Connection first;
   first = app.frameListeners().add([&](double) {
     group.removeSelf();
@@ -218,8 +218,8 @@ TEST_F(EngineTest, TheAlertTakesEveryTouchWhileTheLoopGoesOn) {
   };
   int pressed = 0;
   int fired = 0;
-  app.timers().performWithDelay(100, [&] { ++fired; });
-  app.tweens().to(button, {.alpha = 0, .time = 100});
+  app.timers().performDetached(100, [&] { ++fired; });
+  app.tweens().toDetached(button, {.alpha = 0, .time = 100});
   runner.touch(TouchPhase::began, 300, 512);  // held on the game when the alert comes up
   runner.step();
   app.system().showAlert("Quit?", "", {"NO", "YES"}, [&](int i) { pressed = i; });
@@ -268,7 +268,7 @@ TEST_F(EngineTest, AHeldTouchIsTakenInTheFrameAModalLayerComesUp) {
     });
     Connection frames;
     if (when == "input") r.key("menu", KeyPhase::down);
-    if (when == "timer") a.timers().performWithDelay(1000.0 / 30, raise);
+    if (when == "timer") a.timers().performDetached(1000.0 / 30, raise);
     if (when == "frame listener") {
       frames = a.frameListeners().add([&](double) {
         raise();

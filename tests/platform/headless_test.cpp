@@ -28,7 +28,7 @@ TEST_F(EngineTest, StartUpRunsAtTimeZeroAndFrameNAtNThirtiethsOfASecond) {
 
 TEST_F(EngineTest, TenThousandFramesDoNotDrift) {
   std::vector<int> frames;
-  app.timers().performWithDelay(
+  app.timers().performDetached(
       1000, [&] { frames.push_back(app.frameNumber()); }, 0);
   runner.step(10000);
   EXPECT_EQ(app.frameNumber(), 10000);
@@ -53,7 +53,7 @@ TEST_F(EngineTest, RunForRunsWholeFramesUntilTheTimeHasPassed) {
 
 TEST_F(EngineTest, RunUntilStopsWhenTheConditionHoldsOrTheFramesRunOut) {
   bool fired = false;
-  app.timers().performWithDelay(200, [&] { fired = true; });
+  app.timers().performDetached(200, [&] { fired = true; });
   EXPECT_TRUE(runner.runUntil([&] { return fired; }));
   EXPECT_EQ(app.frameNumber(), 6);
   EXPECT_FALSE(runner.runUntil([] { return false; }, 10));

@@ -311,17 +311,17 @@ struct QuietStory {
       for (; next < arrivals.size() && arrivals[next].realMs <= rig.host.now; ++next)
         loop.app().queue(KeyEvent{arrivals[next].key, KeyPhase::down});
     };
-    app.timers().performWithDelay(2500, [this] {
+    app.timers().performDetached(2500, [this] {
       note("timer");
-      rig.app.tweens().to(*rig.box,
-                          {.x = 200, .time = 300, .onComplete = [this](DisplayObject&) { note("tween done"); }});
+      rig.app.tweens().toDetached(
+          *rig.box, {.x = 200, .time = 300, .onComplete = [this](DisplayObject&) { note("tween done"); }});
     });
     listening = app.keys().listen([this](const KeyEvent& e) {
       note(std::string("key ") + e.keyName);
-      if (e.keyName == "a") rig.app.timers().performWithDelay(400, [this] { note("after a"); });
+      if (e.keyName == "a") rig.app.timers().performDetached(400, [this] { note("after a"); });
       if (e.keyName == "b") rig.app.frameCalls().after(0.5, [this] { note("after b"); });
       if (e.keyName == "s")
-        rig.app.timers().performWithDelay(
+        rig.app.timers().performDetached(
             700, [this] { note("repeat"); }, 3);
       return true;
     });

@@ -30,14 +30,15 @@ class Rig {
   Rig() {
     app.console().setQuiet(true);
     auto& timers = app.timers();
-    timers.performWithDelay(700, [this] { note("timer 700"); });
-    timers.performWithDelay(
+    timers.performDetached(700, [this] { note("timer 700"); });
+    timers.performDetached(
         300, [this] { note("repeating 300"); }, 4);
-    timers.performWithDelay(
+    timers.performDetached(
         500, [this] { note("engine 500"); }, 3, TimerOwner::engine);
     app.frameCalls().after(1.0, [this] { note("frame call 1 s"); });
     box_ = &app.stage().add<Rect>(10, 10);
-    app.tweens().to(*box_, {.x = 900.0, .time = 1200, .onComplete = [this](DisplayObject&) { note("tween done"); }});
+    app.tweens().toDetached(*box_,
+                            {.x = 900.0, .time = 1200, .onComplete = [this](DisplayObject&) { note("tween done"); }});
     auto sheet = std::make_shared<ImageSheet>();
     for (int i = 0; i < 4; ++i) sheet->frames.push_back({i * 10, 0, 8, 6, 1, 2, 12, 10});
     sprite_ = &app.stage().add<Sprite>(sheet, std::vector<SpriteSequence>{{"spin", {1, 2, 3, 4}, 400, 0}});
@@ -147,8 +148,8 @@ TEST_F(EngineTest, AGameTimerArmedDuringAPauseCountsFromTheResume) {
   int fired = -1;
   app.pauseGame();
   runner.step();
-  app.timers().performWithDelay(
-      100, [&] { app.timers().performWithDelay(500, [&] { fired = app.frameNumber(); }); }, 1, TimerOwner::engine);
+  app.timers().performDetached(
+      100, [&] { app.timers().performDetached(500, [&] { fired = app.frameNumber(); }); }, 1, TimerOwner::engine);
   runner.step(30);
   app.resumeGame();
   runner.step(30);

@@ -372,7 +372,7 @@ TEST_F(Scenes, AGotoInTheMiddleOfAnEffectEndsItAtOnce) {
 TEST_F(Scenes, CancellingAllTweensInWillExitNeitherStopsNorSkipsTheEffect) {
   scenes.gotoScene("A");
   Rect& card = view("A").add<Rect>(10, 10);
-  tweens.to(card, {.x = 100, .time = 1000});
+  tweens.toDetached(card, {.x = 100, .time = 1000});
   hooks["A.willExit"] = [this] { tweens.cancelAll(); };
   take();
   scenes.gotoScene("B", Effect::slideRight, 500);

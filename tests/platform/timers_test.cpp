@@ -22,7 +22,7 @@ class TimersTest : public ::testing::Test {
   // The frame in which a timer armed now first fires, or -1 within `limit` frames.
   int firingFrame(double delayMs, int limit = 100) {
     int fired = -1;
-    timers.performWithDelay(delayMs, [&] {
+    timers.performDetached(delayMs, [&] {
       if (fired < 0) fired = clock.frame();
     });
     for (int i = 0; i < limit && fired < 0; ++i) runTo(clock.frame() + 1);
@@ -65,30 +65,31 @@ TEST_F(TimersTest, DueTimeCountsFromTheFrameInWhichItWasArmed) {
 
 TEST_F(TimersTest, TimersDueTogetherFireByDueTimeThenArmingOrder) {
   std::vector<std::string> order;
-  timers.performWithDelay(60, [&] { order.emplace_back("60 first"); });
-  timers.performWithDelay(40, [&] { order.emplace_back("40"); });
-  timers.performWithDelay(60, [&] { order.emplace_back("60 second"); });
-  timers.performWithDelay(50, [&] { order.emplace_back("50"); });
+  timers.performDetached(60, [&] { order.emplace_back("60 first"); });
+  timers.performDetached(40, [&] { order.emplace_back("40"); });
+  timers.performDetached(60, [&] { order.emplace_back("60 second"); });
+  timers.performDetached(50, [&] { order.emplace_back("50"); });
   runTo(2);  // 66.7 ms: all four due in this iteration
   EXPECT_EQ(order, (std::vector<std::string>{"40", "50", "60 first", "60 second"}));
 }
 
 TEST_F(TimersTest, CancelStopsAPendingCallAndIsHarmlessOtherwise) {
   int fired = 0;
-  auto cancelled = timers.performWithDelay(100, [&] { fired += 100; });
-  auto once = timers.performWithDelay(0, [&] { fired += 1; });
-  timers.cancel(cancelled);
-  EXPECT_FALSE(timers.isPending(cancelled));
+  TimerHandle cancelled = timers.performWithDelay(100, [&] { fired += 100; });
+  TimerHandle once = timers.performWithDelay(0, [&] { fired += 1; });
+  cancelled.cancel();
+  EXPECT_FALSE(cancelled.pending());
   runTo(1);
   EXPECT_EQ(fired, 1);
 
-  auto later = timers.performWithDelay(100, [&] { fired += 10; });
-  timers.cancel(once);           // already fired
-  timers.cancel(cancelled);      // cancelled twice
-  timers.cancel(TimerHandle{});  // refers to nothing
+  const TimerHandle later = timers.performWithDelay(100, [&] { fired += 10; });
+  once.cancel();       // already fired
+  cancelled.cancel();  // cancelled twice
+  TimerHandle none;
+  none.cancel();  // refers to nothing
   runTo(10);
   EXPECT_EQ(fired, 11);
-  EXPECT_FALSE(timers.isPending(later));
+  EXPECT_FALSE(later.pending());
   EXPECT_EQ(timers.pendingCount(), 0U);
 }
 
@@ -107,7 +108,7 @@ TEST_F(TimersTest, RepeatingTimersKeepTheirRhythmWithoutDrift) {
     runTo(c.armedOn);
     int expected = c.armedOn + c.every;
     int late = 0;
-    const TimerHandle handle = timers.performWithDelay(
+    TimerHandle handle = timers.performWithDelay(
         c.delayMs,
         [&] {
           if (clock.frame() != expected) ++late;
@@ -117,25 +118,25 @@ TEST_F(TimersTest, RepeatingTimersKeepTheirRhythmWithoutDrift) {
     runTo(c.until);
     EXPECT_EQ(late, 0) << c.delayMs << " ms";
     EXPECT_GT(expected, c.until) << c.delayMs << " ms";
-    timers.cancel(handle);
+    handle.cancel();
   }
 }
 
 TEST_F(TimersTest, CountedRepetitionsStopAfterTheLast) {
   int fired = 0;
-  auto handle = timers.performWithDelay(
+  const TimerHandle handle = timers.performWithDelay(
       100, [&] { ++fired; }, 3);
   runTo(8);
   EXPECT_EQ(fired, 2);
-  EXPECT_TRUE(timers.isPending(handle));
+  EXPECT_TRUE(handle.pending());
   runTo(30);
   EXPECT_EQ(fired, 3);
-  EXPECT_FALSE(timers.isPending(handle));
+  EXPECT_FALSE(handle.pending());
 }
 
 TEST_F(TimersTest, ARepeatingTimerWithAShortDelayFiresOncePerIteration) {
   int fired = 0;
-  timers.performWithDelay(
+  timers.performDetached(
       10, [&] { ++fired; }, 0);
   runTo(3);
   EXPECT_EQ(fired, 3);
@@ -148,7 +149,7 @@ TEST_F(TimersTest, ACallbackMayCancelItselfWhileItsClosureIsInUse) {
   self = timers.performWithDelay(
       100,
       [&, text] {
-        timers.cancel(self);
+        self.cancel();
         seen.push_back(*text);  // the closure must outlive the cancel
       },
       0);
@@ -160,7 +161,7 @@ TEST_F(TimersTest, ACallbackMayCancelItselfWhileItsClosureIsInUse) {
 TEST_F(TimersTest, ACallbackMayCancelAnotherDueInTheSameIteration) {
   int fired = 0;
   TimerHandle second;
-  timers.performWithDelay(40, [&] { timers.cancel(second); });
+  timers.performDetached(40, [&] { second.cancel(); });
   second = timers.performWithDelay(50, [&] { ++fired; });
   runTo(5);
   EXPECT_EQ(fired, 0);
@@ -168,9 +169,9 @@ TEST_F(TimersTest, ACallbackMayCancelAnotherDueInTheSameIteration) {
 
 TEST_F(TimersTest, ATimerArmedByACallbackWaitsForALaterIteration) {
   std::vector<int> frames;
-  timers.performWithDelay(100, [&] {
+  timers.performDetached(100, [&] {
     frames.push_back(clock.frame());
-    timers.performWithDelay(0, [&] { frames.push_back(clock.frame()); });
+    timers.performDetached(0, [&] { frames.push_back(clock.frame()); });
   });
   runTo(5);
   EXPECT_EQ(frames, (std::vector<int>{3, 4}));
@@ -180,9 +181,9 @@ TEST_F(TimersTest, ACallbackMayArmItsOwnSuccessor) {
   std::vector<int> frames;
   std::function<void()> tick = [&] {
     frames.push_back(clock.frame());
-    if (frames.size() < 3) timers.performWithDelay(100, tick);
+    if (frames.size() < 3) timers.performDetached(100, tick);
   };
-  timers.performWithDelay(100, tick);
+  timers.performDetached(100, tick);
   runTo(20);
   EXPECT_EQ(frames, (std::vector<int>{3, 6, 9}));
   EXPECT_EQ(timers.pendingCount(), 0U);

@@ -51,10 +51,10 @@ TEST(EasingTest, PureFunctionsFromZeroToOne) {
 TEST_F(TweensTest, ReachesTheTargetsExactlyOnTheFrameTheDurationEnds) {
   int completions = 0;
   DisplayObject* completed = nullptr;
-  tweens.to(box, {.x = 100, .alpha = 0.3, .onComplete = [&](DisplayObject& o) {
-                    ++completions;
-                    completed = &o;
-                  }});  // 500 ms by default
+  tweens.toDetached(box, {.x = 100, .alpha = 0.3, .onComplete = [&](DisplayObject& o) {
+                            ++completions;
+                            completed = &o;
+                          }});  // 500 ms by default
   runTo(1);
   EXPECT_NEAR(box.x, 100.0 / 15, 1e-9);
   runTo(14);
@@ -74,7 +74,7 @@ TEST_F(TweensTest, ADurationCountsFromTheFrameTheTweenWasMade) {
   // 500 ms after frame 8 is frame 23, though their frame times differ by a hair less than 500.
   runTo(8);
   int completedOn = 0;
-  tweens.to(box, {.x = 1, .onComplete = [&](DisplayObject&) { completedOn = clock.frame(); }});
+  tweens.toDetached(box, {.x = 1, .onComplete = [&](DisplayObject&) { completedOn = clock.frame(); }});
   runTo(30);
   EXPECT_EQ(completedOn, 23);
 }
@@ -82,7 +82,7 @@ TEST_F(TweensTest, ADurationCountsFromTheFrameTheTweenWasMade) {
 TEST_F(TweensTest, OnlyTheGivenPropertiesMove) {
   box.y = 5;
   box.xScale = 2;
-  tweens.to(box, {.yScale = 0, .time = 100});
+  tweens.toDetached(box, {.yScale = 0, .time = 100});
   runTo(1);
   box.y = 7;  // changed by someone else while the tween runs
   runTo(3);
@@ -93,13 +93,13 @@ TEST_F(TweensTest, OnlyTheGivenPropertiesMove) {
 }
 
 TEST_F(TweensTest, TheEasingShapesTheWayThere) {
-  tweens.to(box, {.x = 100, .time = 1000, .easing = easing::outQuad});
+  tweens.toDetached(box, {.x = 100, .time = 1000, .easing = easing::outQuad});
   runTo(15);  // half way in time
   EXPECT_NEAR(box.x, 75, 1e-9);
 }
 
 TEST_F(TweensTest, StartValuesAreTakenWhenTheDelayHasPassed) {
-  tweens.to(box, {.x = 100, .time = 100, .delay = 200});
+  tweens.toDetached(box, {.x = 100, .time = 100, .delay = 200});
   runTo(5);  // 166.7 ms: still waiting
   EXPECT_EQ(box.x, 0);
   box.x = 40;
@@ -113,7 +113,7 @@ TEST_F(TweensTest, StartValuesAreTakenWhenTheDelayHasPassed) {
 
 TEST_F(TweensTest, ZeroTimeCompletesOnTheFirstStep) {
   int completions = 0;
-  tweens.to(box, {.x = 9, .time = 0, .onComplete = [&](DisplayObject&) { ++completions; }});
+  tweens.toDetached(box, {.x = 9, .time = 0, .onComplete = [&](DisplayObject&) { ++completions; }});
   runTo(1);
   EXPECT_EQ(box.x, 9);
   EXPECT_EQ(completions, 1);
@@ -123,18 +123,18 @@ TEST_F(TweensTest, CancelStopsOneAndCancelAllStopsEveryTweenWithoutCompletions) 
   auto& other = stage.add<Rect>(10, 10);
   int completions = 0;
   auto count = [&](DisplayObject&) { ++completions; };
-  auto first = tweens.to(box, {.x = 100, .time = 100, .onComplete = count});
-  tweens.to(other, {.x = 100, .time = 100, .onComplete = count});
+  TweenHandle first = tweens.to(box, {.x = 100, .time = 100, .onComplete = count});
+  tweens.toDetached(other, {.x = 100, .time = 100, .onComplete = count});
   runTo(1);
-  tweens.cancel(first);
+  first.cancel();
   const double stopped = box.x;
   runTo(3);
   EXPECT_EQ(box.x, stopped);
   EXPECT_EQ(other.x, 100);
   EXPECT_EQ(completions, 1);
 
-  tweens.to(box, {.x = 0, .onComplete = count});
-  tweens.to(other, {.y = 50, .onComplete = count});
+  tweens.toDetached(box, {.x = 0, .onComplete = count});
+  tweens.toDetached(other, {.y = 50, .onComplete = count});
   runTo(4);
   tweens.cancelAll();
   EXPECT_EQ(tweens.runningCount(), 0U);
@@ -148,8 +148,8 @@ TEST_F(TweensTest, ATweenWhoseObjectLeftTheStageIsDroppedSilently) {
   auto& group = stage.add<Group>();
   auto& child = group.add<Rect>(4, 4);
   int completions = 0;
-  tweens.to(box, {.x = 1, .onComplete = [&](DisplayObject&) { ++completions; }});
-  tweens.to(child, {.x = 1, .onComplete = [&](DisplayObject&) { ++completions; }});
+  tweens.toDetached(box, {.x = 1, .onComplete = [&](DisplayObject&) { ++completions; }});
+  tweens.toDetached(child, {.x = 1, .onComplete = [&](DisplayObject&) { ++completions; }});
   runTo(2);
   box.removeSelf();
   group.removeSelf();  // takes the child with it
@@ -160,11 +160,12 @@ TEST_F(TweensTest, ATweenWhoseObjectLeftTheStageIsDroppedSilently) {
 
 TEST_F(TweensTest, ACompletionMayStartTheNextTweenWhichStepsFromTheNextFrame) {
   std::vector<int> frames;
-  tweens.to(box, {.x = 10, .time = 100, .onComplete = [&](DisplayObject& o) {
-                    frames.push_back(clock.frame());
-                    tweens.to(
-                        o, {.x = 0, .time = 0, .onComplete = [&](DisplayObject&) { frames.push_back(clock.frame()); }});
-                  }});
+  tweens.toDetached(box, {.x = 10, .time = 100, .onComplete = [&](DisplayObject& o) {
+                            frames.push_back(clock.frame());
+                            tweens.toDetached(o, {.x = 0, .time = 0, .onComplete = [&](DisplayObject&) {
+                                                    frames.push_back(clock.frame());
+                                                  }});
+                          }});
   runTo(3);
   EXPECT_EQ(box.x, 10);
   runTo(4);
@@ -175,11 +176,11 @@ TEST_F(TweensTest, ACompletionMayStartTheNextTweenWhichStepsFromTheNextFrame) {
 TEST_F(TweensTest, ACompletionMayCancelAllAndThenStartAFreshTween) {
   auto& other = stage.add<Rect>(1, 1);
   int otherCompletions = 0;
-  tweens.to(box, {.x = 10, .time = 0, .onComplete = [&](DisplayObject& o) {
-                    tweens.cancelAll();
-                    tweens.to(o, {.y = 20, .time = 100});
-                  }});
-  tweens.to(other, {.x = 10, .time = 0, .onComplete = [&](DisplayObject&) { ++otherCompletions; }});
+  tweens.toDetached(box, {.x = 10, .time = 0, .onComplete = [&](DisplayObject& o) {
+                            tweens.cancelAll();
+                            tweens.toDetached(o, {.y = 20, .time = 100});
+                          }});
+  tweens.toDetached(other, {.x = 10, .time = 0, .onComplete = [&](DisplayObject&) { ++otherCompletions; }});
   runTo(5);
   EXPECT_EQ(otherCompletions, 0);  // cancelled before its turn in the same step
   EXPECT_EQ(other.x, 0);
@@ -190,11 +191,11 @@ TEST_F(TweensTest, ACompletionMayRemoveItsOwnObjectOrAnotherTweensObject) {
   auto& other = stage.add<Rect>(1, 1);
   int otherCompletions = 0;
   Ref<Rect> boxRef(&box);
-  tweens.to(box, {.x = 10, .time = 100, .onComplete = [&](DisplayObject& o) {
-                    o.removeSelf();
-                    other.removeSelf();
-                  }});
-  tweens.to(other, {.x = 10, .time = 100, .onComplete = [&](DisplayObject&) { ++otherCompletions; }});
+  tweens.toDetached(box, {.x = 10, .time = 100, .onComplete = [&](DisplayObject& o) {
+                            o.removeSelf();
+                            other.removeSelf();
+                          }});
+  tweens.toDetached(other, {.x = 10, .time = 100, .onComplete = [&](DisplayObject&) { ++otherCompletions; }});
   runTo(10);
   EXPECT_FALSE(boxRef.onStage());
   EXPECT_EQ(otherCompletions, 0);

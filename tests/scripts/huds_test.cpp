@@ -66,11 +66,10 @@ TEST_F(HudsTest, CountsDownByAChainOfOneShotTicks) {
   EXPECT_EQ(hud.matchesText->text, "Matches: 0");
   EXPECT_EQ(hud.timeLeftText->text, "Time Left: 120");
   EXPECT_EQ(h.app.timers().pendingCount(), 1u);
-  const auto first = hud.lastTimer;
   h.runner.runFor(1000);
   EXPECT_EQ(hud.timeLeftText->text, "Time Left: 119");
   EXPECT_EQ(h.app.timers().pendingCount(), 1u) << "one tick armed at a time";
-  EXPECT_FALSE(hud.lastTimer == first);
+  EXPECT_TRUE(hud.lastTimer.pending()) << "the next tick, not the one that fired";
   h.runner.runFor(118000);
   EXPECT_EQ(hud.timeLeftText->text, "Time Left: 1");
   EXPECT_EQ(overAt, -1);

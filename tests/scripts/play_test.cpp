@@ -290,7 +290,7 @@ TEST_F(PlayTest, DestroyStopsEverythingAndNothingFiresAfter) {
   platform::Tween t;
   t.x = 500;
   t.time = 5000;
-  h.app.tweens().to(other, t);
+  h.app.tweens().toDetached(other, t);
   g.destroy();
   EXPECT_EQ(h.app.tweens().runningCount(), 0u) << "every tween of the application";
   EXPECT_EQ(h.app.frameCalls().pendingCount(), 0u);
