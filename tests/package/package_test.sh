@@ -80,9 +80,12 @@ if [ -n "$debs" ]; then
     fail "$debs lacks the .changes, the .dsc, quilbo or quilbo-data: $(ls "$debs")"
   else
     # Every tag shown, pedantic ones too; a tag that is not overridden for a reason fails.
-    lint=$(lintian --info --pedantic --display-experimental --fail-on error,warning,info \
-      "$dsc" "$changes" 2>&1 | grep -v '^running with root privileges') || fail "lintian: $lint"
-    [ -z "$lint" ] || echo "lintian: $lint"
+    code=0
+    lint=$(lintian --display-info --pedantic --display-experimental --fail-on error,warning,info \
+      "$dsc" "$changes" 2>&1) || code=$?
+    lint=$(grep -v '^running with root privileges' <<< "$lint" || true)
+    [ "$code" -eq 0 ] || fail "lintian exited $code: $lint"
+    [ "$code" -ne 0 ] || [ -z "$lint" ] || echo "lintian: $lint"
 
     [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "quilbo is in section $(dpkg-deb -f "$deb" Section)"
     [ "$(dpkg-deb -f "$deb" Version)" = 1.6 ] || fail "quilbo is version $(dpkg-deb -f "$deb" Version), not 1.6"
