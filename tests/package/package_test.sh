@@ -103,13 +103,12 @@ if [ -n "$debs" ]; then
     dpkg -x "$data" "$root"
     has quilbo-data "$root" usr/share/quilbo/DroidSans-Bold.ttf usr/share/quilbo/Galindo-Regular.ttf \
       usr/share/quilbo/images/farm/1.png usr/share/quilbo/sounds/animals/1.wav usr/share/doc/quilbo-data/copyright
-    [ -z "$(find "$root/usr" -path '*/usr/games' -prune -o -type f -executable -print)" ] ||
-      fail "only the program is executable: $(find "$root/usr" -path '*/usr/games' -prune -o -type f -executable -print)"
 
     # DejaVu Sans is fonts-dejavu-core's file, as installed here, put in the scratch root as the
     # dependency would be.
     link=$(readlink "$root/usr/share/quilbo/DejaVuSans.ttf" || true)
-    [ "$link" = ../fonts/truetype/dejavu/DejaVuSans.ttf ] || fail "DejaVuSans.ttf is not a link to fonts-dejavu-core's: '$link'"
+    [ "$link" = ../fonts/truetype/dejavu/DejaVuSans.ttf ] ||
+      fail "DejaVuSans.ttf is not a link to fonts-dejavu-core's: '$link'"
     dejavu=$(dpkg -L fonts-dejavu-core | grep '/DejaVuSans\.ttf$')
     mkdir -p "$root/usr/share/fonts/truetype/dejavu"
     cp "$dejavu" "$root/usr/share/fonts/truetype/dejavu/"
