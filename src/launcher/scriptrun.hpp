@@ -88,7 +88,7 @@ long long calendarSeconds(std::optional<unsigned> seed);
 
 // Starts the game in `app` as every run does, in a window, a page or headless: the advert service
 // set up as `settings` ask (auto, manual, fail-load, fail-show, silent or off; the load delay),
-// then the game's start-up. What the run observes (its trace) is attached before.
+// then the game's start-up. A trace is attached before: start-up already prints and plays.
 void startGame(platform::App& app, const RunSettings& settings);
 
 // A headless runner of the real game with `settings`: the calendar time taken from the seed.
