@@ -10,15 +10,20 @@
 
 namespace launcher {
 
-void configureAds(platform::App& app, const std::string& mode, double delayMs) {
+long long calendarSeconds(std::optional<unsigned> seed) {
+  return seed ? static_cast<long long>(*seed) : static_cast<long long>(std::time(nullptr));
+}
+
+void startGame(platform::App& app, const RunSettings& settings) {
   using platform::AdMode;
   static const std::pair<const char*, AdMode> modes[] = {
       {"auto", AdMode::automatic},     {"manual", AdMode::manual}, {"fail-load", AdMode::failLoad},
       {"fail-show", AdMode::failShow}, {"silent", AdMode::silent}, {"off", AdMode::off},
   };
   for (const auto& [name, value] : modes)
-    if (mode == name) app.ads().setMode(value);
-  app.ads().setLoadDelay(delayMs);
+    if (settings.adsMode == name) app.ads().setMode(value);
+  app.ads().setLoadDelay(settings.adDelay);
+  quilbo::startup(app);
 }
 
 std::unique_ptr<platform::headless::Runner> makeRunner(const RunSettings& settings, const std::string& assetDir,
@@ -26,13 +31,10 @@ std::unique_ptr<platform::headless::Runner> makeRunner(const RunSettings& settin
                                                        platform::headless::SoundLength soundLength) {
   platform::headless::Options options;
   options.assetDir = assetDir;
-  // A seed stands in for the calendar time, which is all the game seeds from.
-  options.calendarSeconds = settings.seed ? static_cast<long long>(*settings.seed) : std::time(nullptr);
+  options.calendarSeconds = calendarSeconds(settings.seed);
   options.measurer = measurer;
   options.soundLength = std::move(soundLength);
-  auto runner = std::make_unique<platform::headless::Runner>(settings.profile, options);
-  configureAds(runner->app(), settings.adsMode, settings.adDelay);
-  return runner;
+  return std::make_unique<platform::headless::Runner>(settings.profile, options);
 }
 
 std::unique_ptr<ScriptRun> ScriptRun::start(const std::string& file, const std::string& text,
@@ -63,7 +65,7 @@ std::unique_ptr<ScriptRun> ScriptRun::start(Script script, const Layer& commandL
 }
 
 ScriptRun::ScriptRun(Script script, const RunSettings& settings, const std::string& assetDir, ScriptHooks hooks)
-    : script_(std::move(script)), hooks_(std::move(hooks)) {
+    : script_(std::move(script)), settings_(settings), hooks_(std::move(hooks)) {
   runner_ = makeRunner(settings, assetDir, hooks_.measurer, hooks_.soundLength);
   if (hooks_.trace) {
     trace_ = std::make_unique<Trace>(*hooks_.trace);
@@ -99,7 +101,7 @@ bool ScriptRun::advance(int frameBudget) {
   if (over_) return false;
   if (!started_) {
     started_ = true;
-    quilbo::startup(app());
+    startGame(app(), settings_);
   }
   int budget = frameBudget;
   for (;;) {

@@ -68,6 +68,7 @@ class ScriptRun {
   bool finish();
 
   Script script_;
+  RunSettings settings_;
   ScriptHooks hooks_;
   std::unique_ptr<platform::headless::Runner> runner_;
   std::unique_ptr<Trace> trace_;
@@ -81,11 +82,17 @@ class ScriptRun {
   std::string error_;
 };
 
-// The advert service's behaviour for a run: auto, manual, fail-load, fail-show, silent or off.
-void configureAds(platform::App& app, const std::string& mode, double delayMs);
+// The calendar time the game reads, which is all it seeds from: the seed when given, so that a
+// run replays, else now.
+long long calendarSeconds(std::optional<unsigned> seed);
 
-// A headless runner of the real game with `settings`: the calendar time taken from the seed (now
-// without one), the adverts set up. Start-up is the caller's.
+// Starts the game in `app` as every run does, in a window, a page or headless: the advert service
+// set up as `settings` ask (auto, manual, fail-load, fail-show, silent or off; the load delay),
+// then the game's start-up. A trace is attached before: start-up already prints and plays.
+void startGame(platform::App& app, const RunSettings& settings);
+
+// A headless runner of the real game with `settings`: the calendar time taken from the seed.
+// Start-up is the caller's, with startGame.
 std::unique_ptr<platform::headless::Runner> makeRunner(const RunSettings& settings, const std::string& assetDir,
                                                        platform::TextMeasurer* measurer,
                                                        platform::headless::SoundLength soundLength = {});

@@ -2,13 +2,13 @@
 
 #include "launcher/escape.hpp"
 #include "launcher/scriptrun.hpp"
-#include "main.hpp"
 
 namespace launcher {
 
 Session::Session(const RunSettings& settings, const std::string& assets, std::string outDir,
                  const std::string& tracePath)
-    : measurer_(std::make_unique<platform::sdl::TtfTextMeasurer>(assets)),
+    : settings_(settings),
+      measurer_(std::make_unique<platform::sdl::TtfTextMeasurer>(assets)),
       runner_(makeRunner(settings, assets, measurer_.get())),
       out_(std::move(outDir), assets) {
   if (!tracePath.empty()) {
@@ -32,7 +32,7 @@ bool Session::finishTrace() {
   return !traceFile_.isOpen() || traceFile_.commit();
 }
 
-void Session::start() { quilbo::startup(app()); }
+void Session::start() { startGame(app(), settings_); }
 
 void Session::frames(int count) {
   for (int i = 0; i < count && !stopped(); ++i) runner_->step();

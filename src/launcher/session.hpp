@@ -43,6 +43,7 @@ class Session {
 
  private:
   bool stopped() { return exited() || traceFailed(); }
+  RunSettings settings_;
   std::string error_;
   std::unique_ptr<platform::sdl::TtfTextMeasurer> measurer_;
   std::unique_ptr<platform::headless::Runner> runner_;

@@ -15,7 +15,6 @@
 #include "launcher/recorder.hpp"
 #include "launcher/scriptrun.hpp"
 #include "launcher/trace.hpp"
-#include "main.hpp"
 #include "platform/sdl/window.hpp"
 
 namespace launcher {
@@ -142,8 +141,7 @@ void WindowRun::start(platform::App& app) {
     app.system().requestExit();
     return;
   }
-  configureAds(app, settings_.adsMode, settings_.adDelay);
-  quilbo::startup(app);
+  startGame(app, settings_);
 }
 
 bool WindowRun::openOutputs(platform::App& app) {

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -15,8 +14,7 @@
 #include "launcher/scriptrun.hpp"
 #include "launcher/settings.hpp"
 #include "launcher/trace.hpp"
-#include "main.hpp"
-#include "platform/loop.hpp"
+#include "platform/assembly.hpp"
 #include "platform/scenes.hpp"
 #include "platform/web/bridge.hpp"
 #include "platform/web/page.hpp"
@@ -34,9 +32,7 @@ std::optional<std::string> query(const char* name) {
 // Everything one game in the page needs, made once by main.
 struct Game {
   std::unique_ptr<platform::web::Backend> backend;
-  std::unique_ptr<platform::App> app;
-  std::unique_ptr<platform::web::Host> host;
-  std::unique_ptr<platform::Loop> loop;
+  platform::Assembly<platform::web::Host> run;
   std::ostringstream traceText;
   std::unique_ptr<launcher::Trace> trace;
   platform::Connection keysHeard;
@@ -57,45 +53,49 @@ std::unique_ptr<Game> game;
 std::unique_ptr<Run> scripted;
 std::string returned;  // what the last call handed the page as a string
 
-int startGame(std::optional<unsigned> seed, bool traced) {
-  const auto& display = quilbo::config::displayProfile();
-  const long long calendar = seed ? static_cast<long long>(*seed) : static_cast<long long>(std::time(nullptr));
-  game = std::make_unique<Game>();
-  Game& g = *game;
-  g.backend = std::make_unique<platform::web::Backend>(display.letterbox, calendar);
-  platform::web::Renderer& renderer = g.backend->renderer();
-  platform::web::fitCanvas(renderer);
-  const platform::DeviceProfile profile = platform::web::pageProfile(renderer);
-  // The screen edges, and the area shown, are the page's first size for the whole game.
-  renderer.keepVisibleArea();
-  g.app = std::make_unique<platform::App>(*g.backend, profile);
-  g.app->stage().setTextMeasurer(&g.backend->textMeasurer());
+// What the page's game tells beyond the game itself: in a traced game the keys it heard, by name,
+// so a page's test can tell its keyboard reached the game; and each scene it shows.
+void observe(Game& g, platform::App& app, bool traced) {
   if (traced) {
     g.trace = std::make_unique<launcher::Trace>(g.traceText);
-    g.trace->attach(*g.app);
-    // The keys the game heard, by name, so a page's test can tell its keyboard reached the game.
-    g.keysHeard = g.app->observeInput([&g](const platform::Input& input) {
+    g.trace->attach(app);
+    g.keysHeard = app.observeInput([&g, &app](const platform::Input& input) {
       const auto* key = std::get_if<platform::KeyEvent>(&input);
       if (!key) return;
       nlohmann::ordered_json r;
-      r["frame"] = g.app->frameNumber();
-      r["t"] = launcher::number(g.app->now());
+      r["frame"] = app.frameNumber();
+      r["t"] = launcher::number(app.now());
       r["kind"] = "key";
       r["name"] = key->keyName;
       r["phase"] = platform::toString(key->phase);
       g.trace->write(std::move(r));
     });
   }
-  g.scenesShown = g.app->scenes().observe([](const platform::SceneOp& op) {
+  g.scenesShown = app.scenes().observe([](const platform::SceneOp& op) {
     using Kind = platform::SceneOpKind;
     if (op.op == Kind::gotoScene || op.op == Kind::showOverlay) quilboScene(platform::toString(op.op), op.name.c_str());
   });
-  // The same offline house advert as the desktop, with its defaults.
-  const launcher::RunSettings defaults;
-  launcher::configureAds(*g.app, defaults.adsMode, defaults.adDelay);
-  quilbo::startup(*g.app);
-  g.host = std::make_unique<platform::web::Host>(renderer);
-  g.loop = std::make_unique<platform::Loop>(*g.app, *g.host);
+}
+
+int startGame(std::optional<unsigned> seed, bool traced) {
+  const auto& display = quilbo::config::displayProfile();
+  game = std::make_unique<Game>();
+  Game& g = *game;
+  g.backend = std::make_unique<platform::web::Backend>(display.letterbox, launcher::calendarSeconds(seed));
+  platform::web::Renderer& renderer = g.backend->renderer();
+  platform::web::fitCanvas(renderer);
+  platform::DeviceProfile profile = platform::web::pageProfile(renderer);
+  // The screen edges, and the area shown, are the page's first size for the whole game.
+  renderer.keepVisibleArea();
+  g.run = platform::assemble(*g.backend,
+                             {.profile = std::move(profile),
+                              .startup =
+                                  [&g, traced](platform::App& app) {
+                                    observe(g, app, traced);
+                                    // The same offline house advert as the desktop, with its defaults.
+                                    launcher::startGame(app, launcher::RunSettings{});
+                                  }},
+                             [&renderer] { return std::make_unique<platform::web::Host>(renderer); });
   quilboStarted();
   return 0;
 }
@@ -187,14 +187,14 @@ double quilbo_tick() {
   if (scripted) return scriptTick();
   if (!game || game->over) return -1;
   Game& g = *game;
-  if (!g.loop->iterate()) {
+  if (!g.run.loop->iterate()) {
     g.over = true;
     quilboSoundStopAll();
     quilboGoodbye();
     return -1;
   }
-  if (g.host->takePresented()) return 0;
-  return std::max(0.0, g.loop->nextDue() - g.host->realMs());
+  if (g.run.host->takePresented()) return 0;
+  return std::max(0.0, g.run.loop->nextDue() - g.run.host->realMs());
 }
 
 // A pointer at canvas device pixels: phase 0 down, 1 move, 2 up, 3 cancelled.
@@ -203,24 +203,24 @@ void quilbo_pointer(int phase, int id, double x, double y) {
   static const platform::TouchPhase phases[] = {platform::TouchPhase::began, platform::TouchPhase::moved,
                                                 platform::TouchPhase::ended, platform::TouchPhase::cancelled};
   if (phase < 0 || phase > 3) return;
-  game->host->pointer(phases[phase], id, x, y);
+  game->run.host->pointer(phases[phase], id, x, y);
 }
 
 // A key by its name (one lowercase word, as the desktop names it); down 1 or up 0.
 void quilbo_key(const char* name, int down) {
-  if (game && name) game->host->key(name, down != 0);
+  if (game && name) game->run.host->key(name, down != 0);
 }
 
 void quilbo_resized() {
-  if (game) game->host->resized();
+  if (game) game->run.host->resized();
 }
 
 void quilbo_visibility(int visible) {
-  if (game) game->host->visible(visible != 0);
+  if (game) game->run.host->visible(visible != 0);
 }
 
 void quilbo_repaint() {
-  if (game) game->host->repaint();
+  if (game) game->run.host->repaint();
 }
 
 // Paints the picture on the canvas again, whole, at once: after the canvas lost its contents, and
@@ -235,7 +235,7 @@ const char* quilbo_trace() {
 }
 
 const char* quilbo_dump() {
-  platform::App* app = game ? game->app.get() : scripted && scripted->run ? &scripted->run->app() : nullptr;
+  platform::App* app = game ? game->run.app.get() : scripted && scripted->run ? &scripted->run->app() : nullptr;
   returned = app ? launcher::dumpTree(*app).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
                  : std::string("null");
   return returned.c_str();

@@ -70,35 +70,35 @@ class Runner::VirtualHost final : public Host {
   double now_ = 0;
 };
 
-Runner::Runner(DeviceProfile profile, Options options)
-    : backend_(std::move(options)),
-      app_(std::make_unique<App>(backend_, std::move(profile))),
-      host_(std::make_unique<VirtualHost>()),
-      loop_(
-          std::make_unique<Loop>(*app_, *host_, LoopOptions{.endsOnExitRequest = false, .afterFrame = [this](App& app) {
-                                                              if (afterFrame_) afterFrame_(app);
-                                                            }})) {}
+Runner::Runner(DeviceProfile profile, Options options) : backend_(std::move(options)) {
+  LoopOptions loop{.endsOnExitRequest = false, .afterFrame = [this](App& app) {
+                     if (afterFrame_) afterFrame_(app);
+                   }};
+  // No start-up here: that is the caller's, before the first step.
+  run_ = assemble(backend_, {.profile = std::move(profile), .loop = std::move(loop)},
+                  [] { return std::make_unique<VirtualHost>(); });
+}
 
 Runner::~Runner() = default;
 
 void Runner::keepWholeLogs() {
-  app_->audio().keepWholeLog();
-  app_->console().keepWholeLog();
-  app_->system().keepWholeLog();
+  app().audio().keepWholeLog();
+  app().console().keepWholeLog();
+  app().system().keepWholeLog();
   backend_.recorder().keepWholeLog();
 }
 
 void Runner::step(int frames) {
   // Each pass wakes exactly when the next frame is due, so it runs that one frame.
   for (int i = 0; i < frames; ++i) {
-    host_->sleepUntil(loop_->nextDue());
-    loop_->iterate();
+    run_.host->sleepUntil(run_.loop->nextDue());
+    run_.loop->iterate();
   }
 }
 
 void Runner::runFor(double ms) {
-  const double end = app_->now() + ms;
-  while (app_->now() < end - timeTolerance) step();
+  const double end = app().now() + ms;
+  while (app().now() < end - timeTolerance) step();
 }
 
 bool Runner::runUntil(const std::function<bool()>& until, int maxFrames) {
@@ -109,13 +109,13 @@ bool Runner::runUntil(const std::function<bool()>& until, int maxFrames) {
   return until();
 }
 
-void Runner::touch(TouchPhase phase, double x, double y, int id) { app_->queue(TouchInput{phase, id, x, y}); }
+void Runner::touch(TouchPhase phase, double x, double y, int id) { app().queue(TouchInput{phase, id, x, y}); }
 
 void Runner::tap(double x, double y, int id) {
   touch(TouchPhase::began, x, y, id);
   touch(TouchPhase::ended, x, y, id);
 }
 
-void Runner::key(const std::string& name, KeyPhase phase) { app_->queue(KeyEvent{name, phase}); }
+void Runner::key(const std::string& name, KeyPhase phase) { app().queue(KeyEvent{name, phase}); }
 
 }  // namespace platform::headless

@@ -7,12 +7,9 @@
 #include <vector>
 
 #include "platform/app.hpp"
+#include "platform/assembly.hpp"
 #include "platform/history.hpp"
 #include "platform/report.hpp"
-
-namespace platform {
-class Loop;
-}
 
 namespace platform::headless {
 
@@ -84,7 +81,7 @@ class Runner {
   ~Runner();
   Runner(const Runner&) = delete;  // the application holds on to the backend
   Runner& operator=(const Runner&) = delete;
-  App& app() { return *app_; }
+  App& app() { return *run_.app; }
   Backend& backend() { return backend_; }
 
   // Runs n frames.
@@ -108,10 +105,8 @@ class Runner {
   class VirtualHost;
 
   Backend backend_;
-  std::unique_ptr<App> app_;
   std::function<void(App&)> afterFrame_;
-  std::unique_ptr<VirtualHost> host_;
-  std::unique_ptr<Loop> loop_;
+  Assembly<VirtualHost> run_;
 };
 
 }  // namespace platform::headless

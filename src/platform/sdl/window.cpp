@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/assembly.hpp"
 #include "platform/drawlist.hpp"
 #include "platform/loop.hpp"
 #include "platform/sdl/fonts.hpp"
@@ -381,24 +382,25 @@ int runWindow(const WindowOptions& options, const std::function<void(App&)>& sta
   DeviceProfile profile = profileFor(first.outputWidth, first.outputHeight, options.letterbox);
   if (options.adjustProfile) options.adjustProfile(profile);
   backend->renderer().keepVisibleArea();
-  auto app = std::make_unique<App>(*backend, profile);
-  app->stage().setTextMeasurer(&backend->textMeasurer());
-  if (startup) startup(*app);
-
-  {
-    WindowHost host(window.get(), renderer.get(), *backend, fit);
-    Loop loop(*app, host, {.maxFrames = options.maxFrames, .sleepsWhenQuiet = true, .afterFrame = options.afterFrame});
-    loop.run();
-  }
+  auto run =
+      assemble(*backend,
+               {.profile = std::move(profile),
+                .startup = startup,
+                .loop = {.maxFrames = options.maxFrames, .sleepsWhenQuiet = true, .afterFrame = options.afterFrame}},
+               [&] { return std::make_unique<WindowHost>(window.get(), renderer.get(), *backend, fit); });
+  run.loop->run();
+  // The loop and its host go first: they hold on to the application and the backend.
+  run.loop.reset();
+  run.host.reset();
 
   if (!options.screenshotPath.empty()) {
     // Read before presenting: after a present the back buffer's contents are undefined.
     const Geometry geometry = geometryOf(window.get(), renderer.get());
-    backend->renderer().paint(drawList(app->stage(), backend->renderer().letterbox()));
+    backend->renderer().paint(drawList(run.app->stage(), backend->renderer().letterbox()));
     saveWindow(renderer.get(), geometry, options.screenshotPath, reporter);
     SDL_RenderPresent(renderer.get());
   }
-  app.reset();
+  run.app.reset();
   backend.reset();
   keepLoadedLibrariesToTheEnd();
   return 0;
