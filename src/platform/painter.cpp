@@ -53,7 +53,7 @@ void sprite(Canvas& canvas, const DrawCommand& c, const PixelTransform& t, std::
     wait(c, waiting);
     return;
   }
-  const PicturePart part = spritePart(c, size.width, size.height);
+  const PicturePart part = spritePart(c, size.pixels.width, size.pixels.height);
   if (canvas.picture(c.file, &part, placeRect(t, c.rect), c.alpha) == PictureState::loading) wait(c, waiting);
 }
 
@@ -89,7 +89,7 @@ PicturePart spritePart(const DrawCommand& c, double sheetWidth, double sheetHeig
   const SheetFrame& f = *c.frame;
   const double kx = c.sheetWidth > 0 ? sheetWidth / c.sheetWidth : 1;
   const double ky = c.sheetHeight > 0 ? sheetHeight / c.sheetHeight : 1;
-  return {std::round(f.x * kx), std::round(f.y * ky), std::round(f.width * kx), std::round(f.height * ky)};
+  return {{std::round(f.x * kx), std::round(f.y * ky)}, {std::round(f.width * kx), std::round(f.height * ky)}};
 }
 
 void paintCommand(Canvas& canvas, const DrawCommand& c, const LetterboxMapping& box, std::vector<Bounds>* waiting) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/damage.hpp"
+#include "platform/device.hpp"
 #include "platform/drawlist.hpp"
 #include "platform/letterbox.hpp"
 #include "platform/pixels.hpp"
@@ -20,16 +21,13 @@ enum class PictureState { missing, in, loading };
 
 struct PictureSize {
   PictureState state = PictureState::missing;
-  double width = 0;  // in its pixels, when in
-  double height = 0;
+  Size pixels;  // when in
 };
 
-// A part of a picture, in its pixels.
+// A part of a picture, in its pixels: its top left corner and its size.
 struct PicturePart {
-  double x = 0;
-  double y = 0;
-  double w = 0;
-  double h = 0;
+  Point from;
+  Size size;
 };
 
 // What a backend draws with, in output pixels. Pictures are named as the draw list names them;

@@ -50,7 +50,7 @@ void Drawing::outline(const PixelRect& outer, const PixelRect& inner, const Colo
 PictureSize Drawing::pictureSize(const std::string& file) {
   const Texture& t = image(file);
   if (!t.texture) return {};
-  return {PictureState::in, static_cast<double>(t.width), static_cast<double>(t.height)};
+  return {PictureState::in, {static_cast<double>(t.width), static_cast<double>(t.height)}};
 }
 
 PictureState Drawing::picture(const std::string& file, const PicturePart* part, const PixelRect& at, double alpha) {
@@ -59,8 +59,8 @@ PictureState Drawing::picture(const std::string& file, const PicturePart* part, 
   Placed p = sdlPlace(at);
   const bool solid = t.opaque && channel(alpha * 255) == 255;
   if (part) {
-    const SDL_Rect source{static_cast<int>(part->x), static_cast<int>(part->y), static_cast<int>(part->w),
-                          static_cast<int>(part->h)};
+    const SDL_Rect source{static_cast<int>(part->from.x), static_cast<int>(part->from.y),
+                          static_cast<int>(part->size.width), static_cast<int>(part->size.height)};
     SDL_SetTextureBlendMode(t.texture, blendUnless(solid));
     copy(t.texture, &source, p, untinted, alpha);
     return PictureState::in;

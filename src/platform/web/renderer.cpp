@@ -46,14 +46,14 @@ class Renderer::PageCanvas final : public Canvas {
     double size[2] = {0, 0};
     quilboImageSize(renderer_.imagePath(file).c_str(), size);
     if (size[0] < 0) return {};
-    if (size[0] == 0) return {PictureState::loading};  // the page asks for a repaint once it is in
-    return {PictureState::in, size[0], size[1]};
+    if (size[0] == 0) return {PictureState::loading, {}};  // the page asks for a repaint once it is in
+    return {PictureState::in, {size[0], size[1]}};
   }
   PictureState picture(const std::string& file, const PicturePart* part, const PixelRect& p, double alpha) override {
-    const PicturePart whole{0, 0, -1, -1};
+    const PicturePart whole{{0, 0}, {-1, -1}};
     const PicturePart& s = part ? *part : whole;
-    return pictureState(quilboImage(renderer_.imagePath(file).c_str(), s.x, s.y, s.w, s.h, p.x, p.y, p.w, p.h, p.flipX,
-                                    p.flipY, alpha));
+    return pictureState(quilboImage(renderer_.imagePath(file).c_str(), s.from.x, s.from.y, s.size.width, s.size.height,
+                                    p.x, p.y, p.w, p.h, p.flipX, p.flipY, alpha));
   }
   Size textSize(const std::string& font, int pixelSize, const std::string& text) override {
     double size[2] = {0, 0};
@@ -124,8 +124,8 @@ std::optional<std::pair<double, double>> Renderer::scaledColumns(const DrawComma
   if (c.op == DrawOp::sprite) {
     if (!c.frame) return std::nullopt;
     const PicturePart part = spritePart(c, size[0], size[1]);
-    sw = part.w;
-    sh = part.h;
+    sw = part.size.width;
+    sh = part.size.height;
   }
   const PixelRect p = place(toPixels(c.transform, box.scale, box.offsetX, box.offsetY), c.rect.xMin, c.rect.yMin,
                             c.rect.xMax, c.rect.yMax);
