@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/commands.hpp"
+
 namespace platform {
 namespace {
 
@@ -74,10 +76,7 @@ LetterboxMapping twice() {
 }
 
 DrawCommand command(DrawOp op, Bounds r, Transform t = {}) {
-  DrawCommand c;
-  c.op = op;
-  c.rect = r;
-  c.transform = t;
+  DrawCommand c = testing::command(op, r, t);
   c.clip = {-1000, -1000, 1000, 1000};
   return c;
 }
@@ -129,22 +128,22 @@ TEST(Painter, DecidesForEveryKindOfCommandOnce) {
   struct Case {
     const char* what;
     DrawCommand command;
-    std::vector<std::string> calls;
+    const char* call;  // none: nothing is drawn
   };
   const Case cases[] = {
-      {"a stroke under a fading parent", faded, {"outline 118,8 44x24 - 122,12 36x16 9,8,7 0.25"}},
-      {"a stroke too thin for a hole", thin, {"fill 136,8 8x24 9,8,7 0.25"}},
-      {"a gradient flipped upside down", gradient, {"gradient 120,10 40x20 flipY 10,20,30-40,50,60 1"}},
-      {"a picture, mirrored", image, {"picture card.png at 110,10 20x20 flipX 0.5"}},
-      {"a missing picture", missing, {"fill 110,10 20x20 flipX 255,0,255 0.5"}},
-      {"a frame of a twin sheet", sprite("sheet.png"), {"picture sheet.png from 5,14 17x20 at 110,10 20x20 1"}},
-      {"a frame of a missing sheet", sprite("gone.png"), {"fill 104,4 32x32 255,0,255 1"}},
-      {"a sheet without the frame", noFrame, {"fill 104,4 32x32 255,0,255 1"}},
-      {"a sheet still coming", sprite("coming.png"), {}},
-      {"text on the left", text(TextAlign::left), {"text \"abc\" 20px at 200,30 30x20 1,2,3 1"}},
-      {"text in the middle", text(TextAlign::center), {"text \"abc\" 20px at 185,30 30x20 1,2,3 1"}},
-      {"text on the right", text(TextAlign::right), {"text \"abc\" 20px at 170,30 30x20 1,2,3 1"}},
-      {"a text that shows nothing", empty, {}},
+      {"a faded stroke", faded, "outline 118,8 44x24 - 122,12 36x16 9,8,7 0.25"},
+      {"a stroke too thin for a hole", thin, "fill 136,8 8x24 9,8,7 0.25"},
+      {"a gradient flipped upside down", gradient, "gradient 120,10 40x20 flipY 10,20,30-40,50,60 1"},
+      {"a picture, mirrored", image, "picture card.png at 110,10 20x20 flipX 0.5"},
+      {"a missing picture", missing, "fill 110,10 20x20 flipX 255,0,255 0.5"},
+      {"a frame of a twin sheet", sprite("sheet.png"), "picture sheet.png from 5,14 17x20 at 110,10 20x20 1"},
+      {"a frame of a missing sheet", sprite("gone.png"), "fill 104,4 32x32 255,0,255 1"},
+      {"a sheet without the frame", noFrame, "fill 104,4 32x32 255,0,255 1"},
+      {"a sheet still coming", sprite("coming.png"), nullptr},
+      {"text on the left", text(TextAlign::left), "text \"abc\" 20px at 200,30 30x20 1,2,3 1"},
+      {"text in the middle", text(TextAlign::center), "text \"abc\" 20px at 185,30 30x20 1,2,3 1"},
+      {"text on the right", text(TextAlign::right), "text \"abc\" 20px at 170,30 30x20 1,2,3 1"},
+      {"a text that shows nothing", empty, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -153,7 +152,7 @@ TEST(Painter, DecidesForEveryKindOfCommandOnce) {
     canvas.pictures["sheet.png"] = {PictureState::in, {96, 64}};
     canvas.pictures["coming.png"] = {PictureState::loading, {}};
     paintCommand(canvas, c.command, twice());
-    EXPECT_EQ(canvas.calls, c.calls);
+    EXPECT_EQ(canvas.calls, c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{});
   }
 }
 
@@ -194,20 +193,20 @@ TEST(Painter, SetsEachClipOnceAndSkipsWhatMissesTheArea) {
 
   Recorder all;
   paintCommands(all, list, at, nullptr);
-  const std::vector<std::string> everything = {"fill 5,5 10x10 0,0,0 1",
+  const std::vector<std::string> everything = {"fill 5,5 10x10 255,255,255 1",
                                                "clip 0,0 100x50",
-                                               "fill 15,5 10x10 0,0,0 1",
-                                               "fill 25,5 10x10 0,0,0 1",
+                                               "fill 15,5 10x10 255,255,255 1",
+                                               "fill 25,5 10x10 255,255,255 1",
                                                again,
-                                               "fill 495,895 10x10 0,0,0 1",
-                                               "fill 35,5 10x10 0,0,0 1"};
+                                               "fill 495,895 10x10 255,255,255 1",
+                                               "fill 35,5 10x10 255,255,255 1"};
   EXPECT_EQ(all.calls, everything);
 
   Recorder part;
   const PixelArea only{0, 0, 60, 60};
   paintCommands(part, list, at, &only, 1);
-  const std::vector<std::string> near = {"clip 0,0 100x50", "fill 15,5 10x10 0,0,0 1", "fill 25,5 10x10 0,0,0 1", again,
-                                         "fill 35,5 10x10 0,0,0 1"};
+  const std::vector<std::string> near = {"clip 0,0 100x50", "fill 15,5 10x10 255,255,255 1",
+                                         "fill 25,5 10x10 255,255,255 1", again, "fill 35,5 10x10 255,255,255 1"};
   EXPECT_EQ(part.calls, near);
 }
 
