@@ -23,6 +23,7 @@ void joinMeeting(std::vector<Bounds>& areas);
 // different letterbox changes the whole of it.
 std::vector<Bounds> changedAreas(const DrawList& before, const DrawList& after, std::size_t most = 16);
 
+// The same bounds to the last bit.
 bool sameBounds(const Bounds& a, const Bounds& b);
 
 // An area of the output in whole pixels.
