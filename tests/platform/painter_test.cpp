@@ -95,6 +95,14 @@ DrawCommand sprite(const std::string& file) {
   return c;
 }
 
+// A picture at half alpha, mirrored left to right.
+DrawCommand mirrored(const std::string& file) {
+  DrawCommand c = command(DrawOp::image, {-5, -5, 5, 5}, {-1, 1, 10, 10});
+  c.file = file;
+  c.alpha = 0.5;
+  return c;
+}
+
 DrawCommand text(TextAlign align) {
   DrawCommand c = command(DrawOp::text, {}, {1, 1, 50, 20});
   c.text = "abc";
@@ -116,11 +124,6 @@ TEST(Painter, DecidesForEveryKindOfCommandOnce) {
   thin.rect = {-1, -5, 1, 5};
   DrawCommand gradient = command(DrawOp::fillRect, {-10, -5, 10, 5}, {1, -1, 20, 10});
   gradient.fill = Fill::gradient({10, 20, 30}, {40, 50, 60});
-  DrawCommand image = command(DrawOp::image, {-5, -5, 5, 5}, {-1, 1, 10, 10});
-  image.file = "card.png";
-  image.alpha = 0.5;
-  DrawCommand missing = image;
-  missing.file = "gone.png";
   DrawCommand noFrame = sprite("sheet.png");
   noFrame.frame.reset();
   DrawCommand empty = text(TextAlign::left);
@@ -134,8 +137,8 @@ TEST(Painter, DecidesForEveryKindOfCommandOnce) {
       {"a faded stroke", faded, "outline 118,8 44x24 - 122,12 36x16 9,8,7 0.25"},
       {"a stroke too thin for a hole", thin, "fill 136,8 8x24 9,8,7 0.25"},
       {"a gradient flipped upside down", gradient, "gradient 120,10 40x20 flipY 10,20,30-40,50,60 1"},
-      {"a picture, mirrored", image, "picture card.png at 110,10 20x20 flipX 0.5"},
-      {"a missing picture", missing, "fill 110,10 20x20 flipX 255,0,255 0.5"},
+      {"a picture, mirrored", mirrored("card.png"), "picture card.png at 110,10 20x20 flipX 0.5"},
+      {"a missing picture", mirrored("gone.png"), "fill 110,10 20x20 flipX 255,0,255 0.5"},
       {"a frame of a twin sheet", sprite("sheet.png"), "picture sheet.png from 5,14 17x20 at 110,10 20x20 1"},
       {"a frame of a missing sheet", sprite("gone.png"), "fill 104,4 32x32 255,0,255 1"},
       {"a sheet without the frame", noFrame, "fill 104,4 32x32 255,0,255 1"},
