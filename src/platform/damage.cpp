@@ -18,10 +18,6 @@ bool sameFrame(const std::optional<SheetFrame>& a, const std::optional<SheetFram
          a->sourceY == b->sourceY && a->sourceWidth == b->sourceWidth && a->sourceHeight == b->sourceHeight;
 }
 
-bool sameBounds(const Bounds& a, const Bounds& b) {
-  return a.xMin == b.xMin && a.yMin == b.yMin && a.xMax == b.xMax && a.yMax == b.yMax;
-}
-
 // Everything that shows in the picture; the source only says which object it came from.
 bool samePicture(const DrawCommand& a, const DrawCommand& b) {
   return a.op == b.op && a.transform == b.transform && a.alpha == b.alpha && sameBounds(a.clip, b.clip) &&
@@ -86,6 +82,10 @@ std::vector<Key> keysOf(const DrawList& list) {
 }
 
 }  // namespace
+
+bool sameBounds(const Bounds& a, const Bounds& b) {
+  return a.xMin == b.xMin && a.yMin == b.yMin && a.xMax == b.xMax && a.yMax == b.yMax;
+}
 
 void joinMeeting(std::vector<Bounds>& areas) {
   for (std::size_t i = 0; i < areas.size();) {
@@ -159,6 +159,59 @@ std::vector<Bounds> changedAreas(const DrawList& before, const DrawList& after, 
     highest = std::max(highest, order[k]);
   }
   return tidy(std::move(areas), std::max<std::size_t>(most, 1));
+}
+
+std::optional<Bounds> outputReach(const DrawCommand& c, const LetterboxMapping& box) {
+  const std::optional<Bounds> b = paintedBounds(c);
+  if (!b) return std::nullopt;
+  const Point p = box.toOutput(b->xMin, b->yMin);
+  const Point q = box.toOutput(b->xMax, b->yMax);
+  constexpr double margin = 2;
+  return Bounds{std::min(p.x, q.x) - margin, std::min(p.y, q.y) - margin, std::max(p.x, q.x) + margin,
+                std::max(p.y, q.y) + margin};
+}
+
+bool reaches(const DrawCommand& c, const LetterboxMapping& box, const PixelArea& area) {
+  const std::optional<Bounds> r = outputReach(c, box);
+  return r && r->xMin < area.x + area.w && r->xMax > area.x && r->yMin < area.y + area.h && r->yMax > area.y;
+}
+
+std::vector<PixelArea> repaintAreas(const std::vector<Bounds>& changed, const LetterboxMapping& box, int outputWidth,
+                                    int outputHeight, const WidenArea& widen) {
+  const auto outW = static_cast<double>(outputWidth);
+  const auto outH = static_cast<double>(outputHeight);
+  std::vector<Bounds> pixels;
+  for (const Bounds& c : changed) {
+    const Point a = box.toOutput(c.xMin, c.yMin);
+    const Point b = box.toOutput(c.xMax, c.yMax);
+    const double x0 = std::max(0.0, std::floor(std::min(a.x, b.x)) - 2);
+    const double y0 = std::max(0.0, std::floor(std::min(a.y, b.y)) - 2);
+    const double x1 = std::min(outW, std::ceil(std::max(a.x, b.x)) + 2);
+    const double y1 = std::min(outH, std::ceil(std::max(a.y, b.y)) + 2);
+    if (x1 > x0 && y1 > y0) pixels.push_back({x0, y0, x1, y1});
+  }
+  // Grown areas that meet are joined and looked at again.
+  for (bool grew = true; grew;) {
+    joinMeeting(pixels);
+    grew = false;
+    for (Bounds& p : pixels) {
+      const std::optional<Bounds> wider = widen(p);
+      if (!wider) continue;
+      const Bounds u = unite(p, *wider);
+      const Bounds next{std::max(0.0, u.xMin), std::max(0.0, u.yMin), std::min(outW, u.xMax), std::min(outH, u.yMax)};
+      if (sameBounds(next, p)) continue;
+      p = next;
+      grew = true;
+    }
+  }
+  std::vector<PixelArea> areas;
+  areas.reserve(pixels.size());
+  for (const Bounds& p : pixels) {
+    const auto x = static_cast<int>(p.xMin);
+    const auto y = static_cast<int>(p.yMin);
+    areas.push_back({x, y, static_cast<int>(p.xMax) - x, static_cast<int>(p.yMax) - y});
+  }
+  return areas;
 }
 
 }  // namespace platform

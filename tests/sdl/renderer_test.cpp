@@ -12,6 +12,7 @@
 
 #include "canvas.hpp"
 #include "declared_png.hpp"
+#include "platform/painter.hpp"
 #include "platform/sdl/measurer.hpp"
 
 namespace {
@@ -372,7 +373,7 @@ TEST(Renderer, MissingOrCorruptImageIsAPlaceholderReportedOnce) {
   x = 100;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(canvas.reports[i], "cannot load image " + dir.path() + "/" + cases[i].file + ": " + cases[i].problem);
-    EXPECT_EQ(p.at(static_cast<int>(x), 100), of(platform::sdl::placeholderColor)) << cases[i].file;
+    EXPECT_EQ(p.at(static_cast<int>(x), 100), of(platform::placeholderColor)) << cases[i].file;
     x += 130;
   }
 }

@@ -14,12 +14,9 @@ struct SDL_Renderer;
 
 namespace platform::sdl {
 
-// What a missing or unreadable image is drawn as.
-constexpr Color placeholderColor{255, 0, 255};
-
-// Paints draw lists with an SDL renderer, letterboxed into the renderer's whole output. Textures
-// are cached by file, text by font, pixel size and string, gradients by their colours; collect()
-// frees what a list no longer uses, painted or held.
+// Paints draw lists with an SDL renderer, letterboxed into the renderer's whole output, through
+// the engine's painter (platform/painter.hpp). Its textures (sdl/textures.hpp) are kept from one
+// paint to the next; collect() frees what a list no longer uses, painted or held.
 class Renderer {
  public:
   Renderer(SDL_Renderer* renderer, std::string assetDir, Fonts& fonts, Reporter& reporter,

@@ -8,13 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/damage.hpp"
 #include "platform/drawlist.hpp"
 #include "platform/letterbox.hpp"
 
 namespace platform::web {
-
-// What a missing or unreadable image is drawn as, as on the desktop.
-constexpr Color placeholderColor{255, 0, 255};
 
 // Paints draw lists on the page's canvas, letterboxed into its whole backing store, the way the
 // desktop renderer paints them into a window: the same placing, clipping, flips and twins.
@@ -51,24 +49,15 @@ class Renderer {
   double outputHeight() const { return height_; }
 
  private:
-  // An area of the output in whole pixels.
-  struct Area {
-    int x = 0;
-    int y = 0;
-    int w = 0;
-    int h = 0;
-  };
+  class PageCanvas;
   platform::Letterbox shows() const;
   void paintWhole(const DrawList& list);
   // The whole list, or only what reaches `only`, clipped to it; the first `from` commands come
   // from the layer.
-  void paintList(const DrawList& list, const LetterboxMapping& box, const Area* only, std::size_t from = 0);
+  void paintList(const DrawList& list, const LetterboxMapping& box, const PixelArea* only, std::size_t from = 0);
   // Keeps the layer of the list's first `below` commands up to date, or drops it.
   void keepLayer(const DrawList& list, const LetterboxMapping& box, std::size_t below);
-  void paint(const DrawCommand& c, const LetterboxMapping& box);
-  void paintBorder(const LetterboxBorder& border, const LetterboxMapping& box, double vx, double vy, double vw,
-                   double vh) const;
-  void wait(const DrawCommand& c);
+  void paintBorder(const LetterboxBorder& border, const LetterboxMapping& box, const PixelArea& visible) const;
   // The output columns a picture drawn at another size than its pixels shows within its clip;
   // none for anything else.
   std::optional<std::pair<double, double>> scaledColumns(const DrawCommand& c, const LetterboxMapping& box,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fake_page.hpp"
+#include "platform/commands.hpp"
 
 namespace {
 
@@ -39,14 +40,7 @@ class WebRenderer : public ::testing::Test {
   }
 };
 
-DrawCommand command(DrawOp op, Bounds rect, Transform t = {}) {
-  DrawCommand c;
-  c.op = op;
-  c.rect = rect;
-  c.transform = t;
-  c.fill = Color{255, 255, 255};
-  return c;
-}
+using platform::testing::command;
 
 // What each kind of command becomes on a canvas at two pixels per unit: where it lands, mirrored
 // how, and what stands in for what cannot be drawn.
