@@ -258,7 +258,7 @@ void busiestRepaint(benchmark::State& state) {
     const auto areas = drawing.paintChanges(odd ? after : before);
     canvas->flush();
     double pixels = 0;
-    for (const auto& a : areas) pixels += static_cast<double>(a.width) * a.height;
+    for (const auto& a : areas) pixels += static_cast<double>(a.w) * a.h;
     share = 100.0 * pixels / (static_cast<double>(state.range(0)) * static_cast<double>(state.range(1)));
     count = areas.size();
   }

@@ -112,7 +112,7 @@ void Renderer::paint(const DrawList& list) {
   impl_->paintList(list, nullptr);
 }
 
-std::vector<Renderer::PixelRect> Renderer::paintChanges(const DrawList& list) {
+std::vector<PixelArea> Renderer::paintChanges(const DrawList& list) {
   Impl& r = *impl_;
   r.textures.nextPaint();
   int w = 0;
@@ -122,20 +122,18 @@ std::vector<Renderer::PixelRect> Renderer::paintChanges(const DrawList& list) {
     r.outputWidth = w;
     r.outputHeight = h;
     r.paintList(list, nullptr);
-    return {PixelRect{0, 0, w, h}};
+    return {PixelArea{0, 0, w, h}};
   }
   const std::vector<Bounds> changed = changedAreas(*r.painted, list);
   r.refreshLetterbox(&list.letterbox);
   const std::vector<PixelArea> areas =
       repaintAreas(changed, r.box, w, h, [&](const Bounds& area) { return r.cutByArea(list, area); });
-  std::vector<PixelRect> painted;
   for (const PixelArea& a : areas) {
     const SDL_Rect area = sdlRect(a);
     r.paintList(list, &area);
-    painted.push_back({a.x, a.y, a.w, a.h});
   }
   r.painted = list;
-  return painted;
+  return areas;
 }
 
 void Renderer::forget() { impl_->painted.reset(); }

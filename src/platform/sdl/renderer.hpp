@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/damage.hpp"
 #include "platform/drawlist.hpp"
 #include "platform/letterbox.hpp"
 #include "platform/sdl/fonts.hpp"
@@ -26,17 +27,10 @@ class Renderer {
   Renderer& operator=(const Renderer&) = delete;
 
   void paint(const DrawList& list);
-  // An area of the output, in pixels.
-  struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-  };
   // Paints only the areas where `list` differs from the picture painted last, each clipped to
   // itself, and returns them, apart; none when nothing differs. All of it the first time and after
   // forget().
-  std::vector<PixelRect> paintChanges(const DrawList& list);
+  std::vector<PixelArea> paintChanges(const DrawList& list);
   // The output no longer holds the picture painted last (resized, exposed, or a GPU's back buffer).
   void forget();
   void collect(const DrawList& list);

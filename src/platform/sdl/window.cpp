@@ -265,12 +265,12 @@ class WindowHost final : public platform::Host {
       return;
     }
     // The window's surface keeps what was painted: only the changes, and only they go out.
-    const std::vector<Renderer::PixelRect> areas = backend_.renderer().paintChanges(list);
+    const std::vector<PixelArea> areas = backend_.renderer().paintChanges(list);
     if (areas.empty()) return;
     SDL_RenderFlush(renderer_);
     std::vector<SDL_Rect> rects;
     rects.reserve(areas.size());
-    for (const Renderer::PixelRect& a : areas) rects.push_back({a.x, a.y, a.width, a.height});
+    for (const PixelArea& a : areas) rects.push_back({a.x, a.y, a.w, a.h});
     SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
   }
 
