@@ -19,3 +19,18 @@ passed() {
   fi
   echo "$checks: every check passed"
 }
+
+# await WHAT COMMAND...: runs COMMAND every tenth of a second until it succeeds, instead of
+# sleeping a fixed time that a loaded machine may overrun. After a minute (AWAIT_SECONDS) the case
+# fails with WHAT and the check ends there.
+await() {
+  local what=$1 tries i
+  shift
+  tries=$((${AWAIT_SECONDS:-60} * 10))
+  for ((i = 0; i < tries; i++)); do
+    if "$@"; then return 0; fi
+    sleep 0.1
+  done
+  fail "$what (waited ${AWAIT_SECONDS:-60} s)"
+  passed
+}

@@ -60,13 +60,17 @@ others=$(find "$work/out" -type f ! -name big.png ! -name big.json ! -name '.big
 [ -z "$others" ] || fail "beside the outputs, not hidden: $others"
 find "$work" -name '.*.??????' -delete
 
+# started: whether the run has begun writing its trace (or already ended).
+started() { [ -n "$(find "$work" -maxdepth 1 -name '.trace.jsonl.??????')" ] || ! kill -0 "$pid" 2> /dev/null; }
+
 # Job control, so the runs in the background take SIGINT as they would in a terminal.
 set -m
 for signal in INT TERM; do
   case=$signal
   "${run[@]}" > /dev/null 2>&1 &
   pid=$!
-  sleep 0.3
+  # Once its trace is being written, as a fixed wait may come before that on a loaded machine.
+  await "the run never began its trace" started
   kill -"$signal" "$pid" 2> /dev/null || true
   code=0
   wait "$pid" 2> /dev/null || code=$?

@@ -25,7 +25,7 @@ start() {
   # SDL may make its window again once it knows its renderer, so the window counts once it stays.
   wid=
   local seen=
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     sleep 0.2
     seen=$(xdotool search --onlyvisible --pid "$pid" --name '^Quilbo$' 2> /dev/null | tail -n 1 || true)
     if [ -n "$seen" ] && [ "$seen" = "$wid" ]; then break; fi
@@ -33,6 +33,21 @@ start() {
   done
   [ -n "$wid" ] || fail "no window showed"
 }
+
+# holds NAME TEXT: whether the running game's NAME (jsonl: its trace, rec: its recording), written
+# to a hidden file until the game ends, holds a line with TEXT. A game that ended ends the check.
+holds() {
+  if cat "$work/.$case.$1."?????? 2> /dev/null | grep -qF -- "$2"; then return 0; fi
+  kill -0 "$pid" 2> /dev/null || { fail "the game ended before its $1 held $2"; passed; }
+  return 1
+}
+
+# traced TEXT: waits until the game's trace holds TEXT.
+traced() { await "the trace never held $1" holds jsonl "$1"; }
+# The menus take taps once they have slid in.
+main_menu='"scene":"mainMenu","what":"didEnter"'
+hard_menu='"scene":"hardMenu","what":"didEnter"'
+board='"scene":"playGUI","what":"didEnter"'
 
 # tap X Y: a click at a content point, through the window's letterbox.
 tap() {
@@ -73,32 +88,39 @@ reference=$work/reference.jsonl
 
 case=no-audio
 SDL_AUDIODRIVER=no-such-driver start no-audio
-sleep 2
+traced '"scene":"splash","what":"didEnter"'
+await "no line about the audio device" grep -q 'no audio device' "$work/no-audio.err"
 finish '^quilbo: no audio device, the game runs silent'
 
+# Each size is held a moment for the game to paint at it; the tap after them is handled only
+# once every resize before it was.
 start sizes
-sleep 1
-xdotool windowsize "$wid" 1 1
-sleep 1
-xdotool windowsize "$wid" 8000 8000
-sleep 1
-xdotool windowsize "$wid" 645 1100
-sleep 1
+traced "$main_menu"
+for size in "1 1" "8000 8000" "645 1100"; do
+  # shellcheck disable=SC2086 # the two numbers
+  xdotool windowsize "$wid" $size
+  sleep 0.5
+done
+tap 300 532 # Hard
+traced "$hard_menu"
 kill -0 "$pid" 2> /dev/null || fail "the game ended when its window was resized"
 finish
 
 # A hard board's countdown, with the process stopped for 4 s in the middle: the stop is no game
 # time, so the board is lost as long after it began as without the stop.
 start stopped --seed 7 --ads fail-load
-sleep 4
+traced "$main_menu"
 tap 300 532 # Hard
-sleep 1
+traced "$hard_menu"
 tap 300 312 # 6 Tiles Hard
-sleep 3
+traced "$board"
+# Some seconds into the 15 s countdown.
+sleep 2
+holds jsonl '"name":"lost"' && fail "the board was lost before the stop"
 kill -STOP "$pid"
 sleep 4
 kill -CONT "$pid"
-sleep 15
+traced '"op":"showOverlay","name":"lost"'
 finish
 want=$(between "$reference" '"name":"playGUI"' '"op":"showOverlay","name":"lost"')
 got=$(between "$work/stopped.jsonl" '"name":"playGUI"' '"op":"showOverlay","name":"lost"')
@@ -109,11 +131,11 @@ echo "window_faults: board to lost in ${got} ms of game time with a 4 s stop, ${
 awk '{ match($0, /"t":[0-9.]+/); t = substr($0, RSTART + 4, RLENGTH - 4) + 0; if (t < last) bad = 1; last = t }
   END { exit bad }' "$work/stopped.jsonl" || fail "game time went back"
 
+# The focus is held a moment elsewhere and back for the game to see each change.
 start focus
-sleep 1
+traced "$main_menu"
 xlogo &
 other=$!
-sleep 1
 xdotool search --sync --name '^xlogo$' windowfocus 2> /dev/null || true
 sleep 1
 xdotool windowfocus "$wid" 2> /dev/null || true
@@ -121,40 +143,40 @@ sleep 1
 kill "$other" 2> /dev/null || true
 wait "$other" 2> /dev/null || true
 tap 300 532 # still takes a click
-sleep 1
+traced "$hard_menu"
 kill -0 "$pid" 2> /dev/null || fail "the game ended when focus went and came back"
 finish
 
 start mid-effect
-sleep 4
+traced "$main_menu"
 tap 300 532
-sleep 0.1
+traced '"op":"showOverlay","name":"hardMenu"'
 finish
 
 start mid-advert --ads manual --ad-delay 0
-sleep 4
+traced "$main_menu"
 tap 300 532
-sleep 1
+traced "$hard_menu"
 tap 300 312
-sleep 1.5
+traced '"kind":"ad","op":"show"'
 finish
 grep -q '"kind":"ad","op":"show"' "$work/mid-advert.jsonl" || fail "no advert was up when the game quit"
 
 start mid-alert
-sleep 4
+traced "$main_menu"
 xdotool key --window "$wid" Escape
-sleep 0.5
+traced '"op":"alert"'
 finish
 grep -q '"op":"alert"' "$work/mid-alert.jsonl" || fail "no alert was up when the game quit"
 
 # The keyboard alone: the first arrow shows the ring on the first button, Enter presses it, and
 # the recording of those keys replays headless to the same menu.
 start keyboard --record "$work/keyboard.rec"
-sleep 4
+traced "$main_menu"
 xdotool key --window "$wid" Down
-sleep 0.5
+await "the recording never held the Down key" holds rec "key down up"
 xdotool key --window "$wid" Return
-sleep 1.5
+traced '"op":"showOverlay","name":"easyMenu"'
 finish
 grep -q '"op":"showOverlay","name":"easyMenu"' "$work/keyboard.jsonl" || fail "Down and Return did not open the easy menu"
 grep -q '^key enter down$' "$work/keyboard.rec" || fail "the recording does not hold 'key enter down'"
@@ -171,7 +193,7 @@ stops_when_full() {
   "$quilbo" "$1" /dev/full > "$work/$case.out" 2> "$work/$case.err" &
   pid=$!
   local code=0
-  for _ in $(seq 50); do
+  for _ in $(seq 300); do
     sleep 0.2
     kill -0 "$pid" 2> /dev/null || break
   done
@@ -192,9 +214,9 @@ stops_when_full --record recording
 echo "an older trace" > "$work/killed.jsonl"
 echo "an older recording" > "$work/killed.rec"
 start killed --record "$work/killed.rec"
-sleep 2
+traced "$main_menu"
 tap 300 532
-sleep 1
+await "the recording never held the tap" holds rec "touch ended"
 kill -KILL "$pid"
 wait "$pid" 2> /dev/null || true
 pid=
@@ -213,9 +235,10 @@ if command -v strace > /dev/null 2>&1; then
   case=network
   # LeakSanitizer cannot run under a tracer; the cases above check leaks.
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-    strace -f -qq -e trace=socket -o "$work/network.strace" "$quilbo" --seed 3 > "$work/network.out" 2>&1 &
+    strace -f -qq -e trace=socket -o "$work/network.strace" "$quilbo" --seed 3 --trace "$work/network.jsonl" \
+    > "$work/network.out" 2>&1 &
   pid=$!
-  sleep 4
+  traced "$main_menu"
   pkill -TERM -P "$pid" 2> /dev/null || true
   kill -TERM "$pid" 2> /dev/null || true
   wait "$pid" 2> /dev/null || true
