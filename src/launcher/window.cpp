@@ -11,7 +11,9 @@
 #include "config.hpp"
 #include "launcher/atomicfile.hpp"
 #include "launcher/demo.hpp"
+#include "launcher/driver.hpp"
 #include "launcher/escape.hpp"
+#include "launcher/language.hpp"
 #include "launcher/recorder.hpp"
 #include "launcher/scriptrun.hpp"
 #include "launcher/trace.hpp"
@@ -143,6 +145,7 @@ void WindowRun::start(platform::App& app) {
     return;
   }
   configureAds(app, settings_.adsMode, settings_.adDelay);
+  if (const std::string notice = useLanguage(app, localeDir(assets_), settings_.lang); !notice.empty()) tell(notice);
   quilbo::startup(app);
 }
 
