@@ -160,7 +160,7 @@ bool WindowRun::openOutputs(platform::App& app) {
     err_ << "quilbo: cannot write the recording " << echoedName(record_) << writeFault(recordFile_.error()) << '\n';
     return false;
   }
-  recorder_ = std::make_unique<Recorder>(recordFile_.stream(), app.device().profile(), seed_);
+  recorder_ = std::make_unique<Recorder>(recordFile_.stream(), app.device().profile(), seed_, settings_.lang);
   recording_ =
       app.observeInput([this, &app](const platform::Input& input) { recorder_->input(input, app.frameNumber()); });
   return true;
