@@ -206,7 +206,7 @@ TEST_P(Languages, EveryScreenShowsItsTextsFittingInTheirFonts) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, Languages, testing::Values("en", "de", "es", "fr"),
+INSTANTIATE_TEST_SUITE_P(Shipped, Languages, testing::Values("en", "de", "es", "fr", "it", "sv"),
                          [](const auto& info) { return std::string(info.param); });
 
 // A language is really read: its texts are not the English ones.
