@@ -135,16 +135,18 @@ std::optional<Catalogue> Catalogue::load(const std::string& path, std::string la
   return parse(bytes, std::move(language), error);
 }
 
+// An empty form is no translation (msgfmt writes none): the game's own text is shown instead.
 std::string_view Catalogue::text(std::string_view msgid) const {
   const auto found = texts_.find(std::string(msgid));
-  if (found == texts_.end() || found->second.empty()) return msgid;
-  return form(found->second, 0);
+  const std::string_view translated = found == texts_.end() ? std::string_view() : form(found->second, 0);
+  return translated.empty() ? msgid : translated;
 }
 
 std::string_view Catalogue::plural(std::string_view singular, std::string_view pluralForm, long long n) const {
   const auto found = texts_.find(std::string(singular));
-  if (found == texts_.end() || found->second.empty()) return n == 1 ? singular : pluralForm;
-  return form(found->second, pluralIndex(language_, n));
+  const std::string_view translated =
+      found == texts_.end() ? std::string_view() : form(found->second, pluralIndex(language_, n));
+  return translated.empty() ? (n == 1 ? singular : pluralForm) : translated;
 }
 
 int pluralIndex(std::string_view language, long long n) {

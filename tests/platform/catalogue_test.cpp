@@ -70,11 +70,17 @@ TEST(Catalogue, ReadsBothByteOrders) {
   }
 }
 
-TEST(Catalogue, AFormMissingFromATranslationFallsBackToTheLastOne) {
+TEST(Catalogue, AMissingFormFallsBackToTheLastOneAndAnEmptyOneToEnglish) {
   std::string error;
-  const auto catalogue = Catalogue::parse(moFile({{"{0} Tile", "{0} Karte"}}), "de", error);
+  const auto catalogue = Catalogue::parse(
+      moFile({{"{0} Tile", "{0} Karte"}, {"Back", std::string("\0Zurück", 8)}, {"{0} Pair", std::string("\0", 1)}}),
+      "de", error);
   ASSERT_TRUE(catalogue) << error;
   EXPECT_EQ(catalogue->plural("{0} Tile", "{0} Tiles", 5), "{0} Karte");
+  // A damaged catalogue never blanks a label out.
+  EXPECT_EQ(catalogue->text("Back"), "Back");
+  EXPECT_EQ(catalogue->plural("{0} Pair", "{0} Pairs", 1), "{0} Pair");
+  EXPECT_EQ(catalogue->plural("{0} Pair", "{0} Pairs", 2), "{0} Pairs");
 }
 
 TEST(Catalogue, ADamagedFileIsRefusedWithoutReadingPastItsEnd) {
