@@ -199,7 +199,8 @@ std::string languageFromEnvironment(const std::function<const char*(const char*)
     if (!locale.empty()) break;
   }
   std::vector<std::string_view> candidates;
-  // As gettext does: a locale of C (or none) means untranslated, whatever LANGUAGE says.
+  // As gettext does: a locale of C (or none) means untranslated, whatever LANGUAGE says; glibc
+  // counts C.UTF-8, a fresh Debian's, as C too.
   const std::string_view plain = locale.substr(0, locale.find_first_of(".@"));
   if (!locale.empty() && plain != "C" && plain != "POSIX") {
     std::string_view list = value("LANGUAGE");

@@ -187,6 +187,7 @@ TEST(Catalogue, TheEnvironmentIsReadAsGettextOrdersIt) {
       {{{"LANG", "ja_JP.UTF-8"}, {"LANGUAGE", "::es"}}, "es"},
       // A locale of C means untranslated, whatever LANGUAGE asks.
       {{{"LANG", "C.UTF-8"}, {"LANGUAGE", "de"}}, ""},
+      {{{"LANG", "C"}, {"LANGUAGE", "de"}}, ""},
       {{{"LANGUAGE", "de"}}, ""},
       {{{"LC_ALL", "POSIX"}, {"LANG", "de_DE.UTF-8"}}, ""},
       {{{"LANG", "../de"}}, ""},
