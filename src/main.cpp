@@ -10,6 +10,7 @@
 #include "scripts/sound.hpp"
 #include "scripts/toggleButtonClass.hpp"
 #include "shared.hpp"
+#include "text.hpp"
 
 namespace quilbo {
 
@@ -46,9 +47,11 @@ void installBackKey(platform::App& app) {
   backKey->listening = app.keys().listen([&app](const platform::KeyEvent& key) {
     if (key.keyName == "volumeup" || key.keyName == "volumedown") return false;
     if (key.keyName == "back" && key.phase == platform::KeyPhase::down) {
-      app.system().showAlert("EXIT", "ARE YOU SURE?", {"NO", "YES"}, [&app](int button) {
-        if (button == 2) app.system().requestExit();
-      });
+      // TRANSLATORS: the alert before the game is left: its title, its question, then its two buttons.
+      app.system().showAlert(tr(app, "EXIT"), tr(app, "ARE YOU SURE?"), {tr(app, "NO"), tr(app, "YES")},
+                             [&app](int button) {
+                               if (button == 2) app.system().requestExit();
+                             });
     }
     return true;  // the system never runs its own back action
   });

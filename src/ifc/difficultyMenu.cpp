@@ -42,8 +42,21 @@ const DifficultyNames& namesOf(Difficulty difficulty) {
   return difficulties[std::size(difficulties) - 1];
 }
 
-std::string presetLabel(const Preset& preset, Difficulty difficulty) {
-  return std::to_string(preset.rows * preset.cols) + " Tiles " + namesOf(difficulty).name;
+std::string presetLabel(platform::App& app, const Preset& preset, Difficulty difficulty) {
+  const int tiles = preset.rows * preset.cols;
+  // Whole phrases, so that a translation may put the number and the words in its own order.
+  switch (difficulty) {
+    case Difficulty::easy:
+      // TRANSLATORS: a board's button in the Easy menu; {0} is the number of tiles (6 to 20).
+      return trn(app, "{0} Tile Easy", "{0} Tiles Easy", tiles);
+    case Difficulty::medium:
+      // TRANSLATORS: a board's button in the Medium menu; {0} is the number of tiles (6 to 20).
+      return trn(app, "{0} Tile Medium", "{0} Tiles Medium", tiles);
+    case Difficulty::hard:
+      break;
+  }
+  // TRANSLATORS: a board's button in the Hard menu; {0} is the number of tiles (6 to 20).
+  return trn(app, "{0} Tile Hard", "{0} Tiles Hard", tiles);
 }
 
 void DifficultyMenu::create(const platform::SceneParams&) {
@@ -52,7 +65,7 @@ void DifficultyMenu::create(const platform::SceneParams&) {
   const int count = static_cast<int>(boards.size());
   for (int i = 0; i < count; ++i) {
     auto button = PushButton::create(
-        app_, &buttons, ifc::centreX, ifc::listY(i, count), presetLabel(boards[i], difficulty_),
+        app_, &buttons, ifc::centreX, ifc::listY(i, count), presetLabel(app_, boards[i], difficulty_),
         [this](PushButton& b, const platform::TouchEvent&) {
           ifc::postClick(app_);
           auto params = platform::SceneParams::object();
@@ -64,7 +77,7 @@ void DifficultyMenu::create(const platform::SceneParams&) {
     button->fields["board"] = boards[i];
   }
   ToggleButton::create(
-      app_, &view(), ifc::centreX, ifc::footerY(app_), "Back",
+      app_, &view(), ifc::centreX, ifc::footerY(app_), tr(app_, "Back"),
       [this](PushButton&, const platform::TouchEvent&) { onBack(); }, menuStyle(24, outlineGrey));
 }
 

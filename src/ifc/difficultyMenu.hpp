@@ -7,6 +7,7 @@
 #include "platform/app.hpp"
 #include "platform/scenes.hpp"
 #include "scripts/game.hpp"
+#include "text.hpp"
 
 namespace quilbo {
 
@@ -20,16 +21,16 @@ struct DifficultyNames {
   const char* menu;
 };
 inline constexpr DifficultyNames difficulties[] = {
-    {Difficulty::easy, "Easy", scene::easyMenu},
-    {Difficulty::medium, "Medium", scene::mediumMenu},
-    {Difficulty::hard, "Hard", scene::hardMenu},
+    {Difficulty::easy, N_("Easy"), scene::easyMenu},
+    {Difficulty::medium, N_("Medium"), scene::mediumMenu},
+    {Difficulty::hard, N_("Hard"), scene::hardMenu},
 };
 const DifficultyNames& namesOf(Difficulty difficulty);
 
 // The five boards of a difficulty, smallest first, built afresh on each call.
 std::vector<Preset> presets(Difficulty difficulty);
-// "12 Tiles Hard" and the like.
-std::string presetLabel(const Preset& preset, Difficulty difficulty);
+// "12 Tiles Hard" and the like, in the run's language.
+std::string presetLabel(platform::App& app, const Preset& preset, Difficulty difficulty);
 // The scene's name: scene::easyMenu, scene::mediumMenu or scene::hardMenu.
 inline const char* menuName(Difficulty difficulty) { return namesOf(difficulty).menu; }
 

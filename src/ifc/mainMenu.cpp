@@ -7,6 +7,7 @@
 #include "ifc/difficultyMenu.hpp"
 #include "ifc/style.hpp"
 #include "scripts/buttonStyle.hpp"
+#include "text.hpp"
 
 namespace quilbo {
 
@@ -30,7 +31,7 @@ void MainMenu::create(const platform::SceneParams&) {
   for (int i = 0; i < count; ++i) {
     const char* name = difficulties[i].name;
     auto button = PushButton::create(
-        app_, &buttons, ifc::centreX, ifc::listY(i, count), name,
+        app_, &buttons, ifc::centreX, ifc::listY(i, count), tr(app_, name),
         [this](PushButton& b, const platform::TouchEvent&) {
           ifc::postClick(app_);
           app_.scenes().hideOverlay(Effect::slideRight, ifc::effectMs);
@@ -40,7 +41,7 @@ void MainMenu::create(const platform::SceneParams&) {
     button->fields["buttonsArray"] = name;
   }
   PushButton::create(
-      app_, &buttons, ifc::centreX, ifc::footerY(app_), "Options",
+      app_, &buttons, ifc::centreX, ifc::footerY(app_), tr(app_, "Options"),
       [this](PushButton&, const platform::TouchEvent&) {
         ifc::postClick(app_);
         app_.scenes().hideOverlay(Effect::slideRight, ifc::effectMs);

@@ -8,18 +8,23 @@
 #include "scripts/sound.hpp"
 #include "scripts/toggleButtonClass.hpp"
 #include "shared.hpp"
+#include "text.hpp"
 
 namespace quilbo {
 
 namespace {
 
 // The outline alone was too faint to tell on from off, so the label says it in words.
-std::string caption(const std::string& name, bool on) { return name + (on ? ": On" : ": Off"); }
+std::string caption(platform::App& app, const std::string& name, bool on) {
+  if (name == OptionsOverlay::musicName) return tr(app, on ? N_("Music: On") : N_("Music: Off"));
+  // TRANSLATORS: the switch of the sound effects (clicks, matches, the end of a game).
+  return tr(app, on ? N_("SFX: On") : N_("SFX: Off"));
+}
 
 // A toggle rests in the look of its flag, selected meaning on, whatever the presses before did.
-void showState(PushButton& button, const std::string& name, bool on) {
+void showState(platform::App& app, PushButton& button, const std::string& name, bool on) {
   if (button.isSelected() != on) button.toggle(true);
-  button.setText(caption(name, on));
+  button.setText(caption(app, name, on));
 }
 
 }  // namespace
@@ -28,15 +33,15 @@ void OptionsOverlay::create(const platform::SceneParams&) {
   const auto style = menuStyle(24, outlineGrey);
   const auto& flags = shared(app_);
   auto music = ToggleButton::create(
-      app_, &view(), ifc::centreX, ifc::centreY - 45, caption(musicName, flags.sTrackEn),
+      app_, &view(), ifc::centreX, ifc::centreY - 45, caption(app_, musicName, flags.sTrackEn),
       [this](PushButton& button, const platform::TouchEvent&) { onMusic(button); }, style);
-  showState(*music, musicName, flags.sTrackEn);
+  showState(app_, *music, musicName, flags.sTrackEn);
   auto sfx = ToggleButton::create(
-      app_, &view(), ifc::centreX, ifc::centreY + 45, caption(sfxName, flags.sfxEn),
+      app_, &view(), ifc::centreX, ifc::centreY + 45, caption(app_, sfxName, flags.sfxEn),
       [this](PushButton& button, const platform::TouchEvent&) { onSFX(button); }, style);
-  showState(*sfx, sfxName, flags.sfxEn);
+  showState(app_, *sfx, sfxName, flags.sfxEn);
   ToggleButton::create(
-      app_, &view(), ifc::centreX, ifc::footerY(app_), "Back",
+      app_, &view(), ifc::centreX, ifc::footerY(app_), tr(app_, "Back"),
       [this](PushButton&, const platform::TouchEvent&) { onBack(); }, style);
 }
 
@@ -51,7 +56,7 @@ void OptionsOverlay::onMusic(PushButton& button) {
     ifc::postClick(app_);
     s.sTrackEn = false;
   }
-  showState(button, musicName, s.sTrackEn);
+  showState(app_, button, musicName, s.sTrackEn);
 }
 
 // Switched on, the click of this very press is heard; switched off, nothing is posted.
@@ -62,7 +67,7 @@ void OptionsOverlay::onSFX(PushButton& button) {
   } else {
     sound(app_).enableSFX(false);
   }
-  showState(button, sfxName, shared(app_).sfxEn);
+  showState(app_, button, sfxName, shared(app_).sfxEn);
 }
 
 void OptionsOverlay::onBack() {

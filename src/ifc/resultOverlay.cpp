@@ -6,16 +6,17 @@
 #include "scripts/safeArea.hpp"
 #include "scripts/toggleButtonClass.hpp"
 #include "shared.hpp"
+#include "text.hpp"
 
 namespace quilbo {
 
 const ResultLook& wonLook() {
-  static const ResultLook look{"You Won!", {51, 255, 51}, {255, 255, 255}, {0, 255, 76.5}};
+  static const ResultLook look{N_("You Won!"), {51, 255, 51}, {255, 255, 255}, {0, 255, 76.5}};
   return look;
 }
 
 const ResultLook& lostLook() {
-  static const ResultLook look{"You Lost!", {255, 51, 51}, {255, 255, 255}, {255, 0, 76.5}};
+  static const ResultLook look{N_("You Lost!"), {255, 51, 51}, {255, 255, 255}, {255, 0, 76.5}};
   return look;
 }
 
@@ -29,7 +30,7 @@ void ResultOverlay::create(const platform::SceneParams&) {
   dim = &rect;
 
   auto& s = shared(app_);
-  auto& title = view().add<platform::Text>(look_.title, s.gameFont3, 100);
+  auto& title = view().add<platform::Text>(tr(app_, look_.title), s.gameFont3, 100);
   title.x = ifc::centreX;
   title.y = ifc::centreY - 25;
   title.color = look_.fill;
@@ -37,7 +38,7 @@ void ResultOverlay::create(const platform::SceneParams&) {
   title.shadow = look_.shadow;
 
   ToggleButton::create(
-      app_, &view(), ifc::centreX, bottomButtonY(app_), "Menu",
+      app_, &view(), ifc::centreX, bottomButtonY(app_), tr(app_, "Menu"),
       [this](PushButton&, const platform::TouchEvent&) {
         ifc::postClick(app_);
         // The change of scene takes this overlay away and the board with the play screen.

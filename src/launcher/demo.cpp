@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "launcher/atomicfile.hpp"
+#include "launcher/driver.hpp"
 #include "launcher/escape.hpp"
+#include "launcher/language.hpp"
 #include "launcher/session.hpp"
 #include "launcher/trace.hpp"
 
@@ -61,6 +63,8 @@ int runDemo(const Options& options, const std::string& assets, std::ostream& out
     return false;
   };
 
+  const std::string notice = useLanguage(session.app(), localeDir(assets), options.lang.value_or(""));
+  if (!notice.empty()) err << "quilbo: " << notice << '\n';
   session.start();
   session.wait(3200);  // the splash, then the title screen and its menu
   if (!shot("1-title.png")) return 3;

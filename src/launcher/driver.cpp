@@ -9,6 +9,7 @@
 #include "launcher/atomicfile.hpp"
 #include "launcher/demo.hpp"
 #include "launcher/escape.hpp"
+#include "launcher/language.hpp"
 #include "launcher/outputs.hpp"
 #include "launcher/scriptfile.hpp"
 #include "launcher/scriptrun.hpp"
@@ -68,6 +69,15 @@ std::string assetDir(const char* argv0, std::ostream* err) {
   return pickAssetDir(places, err);
 }
 
+std::string localeDir(const std::string& assets) {
+  namespace fs = std::filesystem;
+#if defined(QUILBO_ASSET_DIR) && defined(QUILBO_BUILD_DIR)
+  std::error_code ec;
+  if (fs::equivalent(assets, QUILBO_ASSET_DIR, ec)) return QUILBO_BUILD_DIR "/locale";
+#endif
+  return (fs::path(assets).parent_path() / "locale").string();
+}
+
 int runScript(const Options& options, const Script& script, const std::string& assets, std::ostream& err) {
   OutputFile::removeOnSignals();
   platform::sdl::TtfTextMeasurer measurer(assets);
@@ -75,6 +85,7 @@ int runScript(const Options& options, const Script& script, const std::string& a
   OutputFile traceFile;
   ScriptHooks hooks;
   hooks.measurer = &measurer;
+  hooks.localeDir = localeDir(assets);
   out.hook(hooks);
   if (!options.trace.empty()) {
     hooks.trace = &traceFile.stream();
@@ -88,6 +99,7 @@ int runScript(const Options& options, const Script& script, const std::string& a
     err << error << '\n';
     return code;
   }
+  if (!run->languageNotice().empty()) err << "quilbo: " << run->languageNotice() << '\n';
   // The script is read already; a trace written over it would lose it for a run that reports success.
   std::error_code same;
   if (!options.trace.empty() && std::filesystem::equivalent(options.trace, options.script, same)) {
@@ -120,8 +132,15 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     (parsed.exitCode == 0 ? out : err) << parsed.message << '\n';
     return parsed.exitCode;
   }
-  const Options& o = *parsed.options;
+  Options o = *parsed.options;
   const std::string assets = assetDir(argc > 0 ? argv[0] : nullptr, &err);
+  // The window and the demo speak the system's language; a script speaks its own, English unless
+  // it says, whatever the machine's locale.
+  if (!o.headless && !o.lang) {
+    const std::string language =
+        environmentLanguage(localeDir(assets), [](const char* name) { return std::getenv(name); });
+    if (!language.empty()) o.lang = language;
+  }
   if (o.demo) return runDemo(o, assets, out, err);
   if (o.headless) {
     const ScriptText text = readScriptFile(o.script);

@@ -20,6 +20,9 @@ int runScript(const Options& options, const Script& script, const std::string& a
 // source tree's folder. When neither holds them it says so in one line on `err` (when given) and
 // gives the last place, where the game plays on with placeholders, silence and the system font.
 std::string assetDir(const char* argv0, std::ostream* err = nullptr);
+// Where the compiled catalogues are for the game whose assets are `assets`: share/locale beside
+// share/quilbo when installed, the build tree's locale/ for the source tree's assets.
+std::string localeDir(const std::string& assets);
 // The first of `places` that holds the game's assets, else the last one, said in one line.
 std::string pickAssetDir(const std::vector<std::string>& places, std::ostream* err);
 

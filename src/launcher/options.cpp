@@ -51,7 +51,7 @@ const char* scriptHelp =
     "Script (--script FILE): one command per line; '#' starts a comment.\n"
     "  Header lines come first, each at most once:\n"
     "    seed N | visible WxH | insets T,L,B,R | platform NAME | api-level N|none\n"
-    "    device NAME | ads MODE | ad-delay MS\n"
+    "    device NAME | ads MODE | ad-delay MS | lang CODE\n"
     "  wait MS                    run frames until MS ms of game time have passed\n"
     "  frames N                   run N frames (30 a second)\n"
     "  tap X Y                    a touch that begins and ends at X Y (content units)\n"
@@ -150,6 +150,9 @@ Parsed parseCommandLine(int argc, const char* const* argv) {
                                     ->group(run);
   cli.add_option("--ads", o.ads, "An advert mode below (default auto)")->option_text("MODE")->group(run);
   cli.add_option("--ad-delay", o.adDelay, "ms before an advert loads (default 1000)")->option_text("MS")->group(run);
+  cli.add_option("--lang", o.lang, "Texts in de, es, fr, it, sv or en (default: the system's)")
+      ->option_text("CODE")
+      ->group(run);
 
   Parsed result;
   try {
@@ -215,7 +218,7 @@ std::string bugReportFile(const std::string& folder, const std::tm& localTime) {
 }
 
 Layer layerOf(const Options& o) {
-  return Layer{o.device, o.visible, o.insets, o.platform, o.apiLevel, o.ads, o.adDelay, o.seed};
+  return Layer{o.device, o.visible, o.insets, o.platform, o.apiLevel, o.ads, o.adDelay, o.seed, o.lang};
 }
 
 }  // namespace launcher

@@ -26,6 +26,7 @@ struct Options {
   std::optional<std::string> apiLevel;
   std::optional<std::string> ads;
   std::optional<std::string> adDelay;
+  std::optional<std::string> lang;
 };
 
 // What the launcher should do after reading the command line.

@@ -42,9 +42,12 @@ void roundForScript(platform::DeviceProfile& p) {
   p.insets.right = hundredths(p.insets.right);
 }
 
-Recorder::Recorder(std::ostream& out, const platform::DeviceProfile& profile, unsigned seed) : out_(out) {
+Recorder::Recorder(std::ostream& out, const platform::DeviceProfile& profile, unsigned seed, const std::string& lang)
+    : out_(out) {
   out_ << "# Recorded in the window; replay with: quilbo --headless --script FILE\n";
-  out_ << "seed " << seed << "\n" << profileHeader(profile) << std::flush;
+  out_ << "seed " << seed << "\n" << profileHeader(profile);
+  if (!lang.empty() && lang != "en") out_ << "lang " << lang << "\n";
+  out_ << std::flush;
 }
 
 void Recorder::frameRan(int frame) {

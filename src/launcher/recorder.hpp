@@ -17,7 +17,8 @@ void roundForScript(platform::DeviceProfile& profile);
 // so a run that crashes or is killed leaves a script that replays to about where it stopped.
 class Recorder {
  public:
-  Recorder(std::ostream& out, const platform::DeviceProfile& profile, unsigned seed);
+  // `lang`: the language played in, written so the replay shows the same texts; empty for English.
+  Recorder(std::ostream& out, const platform::DeviceProfile& profile, unsigned seed, const std::string& lang = "");
   // Input delivered in frame `frame`.
   void input(const platform::Input& input, int frame);
   void frameRan(int frame);

@@ -69,6 +69,7 @@ constexpr HeaderKey headerKeys[] = {
     {"ads", given<&Header::ads>, keep<&Header::ads, parseAdsMode>,
      "expected auto, manual, fail-load, fail-show, silent or off"},
     {"ad-delay", given<&Header::adDelay>, keep<&Header::adDelay, parseDelay>, "expected ms from 0 to 3600000"},
+    {"lang", given<&Header::lang>, keep<&Header::lang, parseLanguage>, "expected a language code such as de or pt_BR"},
 };
 
 const HeaderKey* findHeaderKey(const std::string& name) {

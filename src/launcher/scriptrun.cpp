@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "launcher/escape.hpp"
+#include "launcher/language.hpp"
 #include "main.hpp"
 #include "platform/ads.hpp"
 
@@ -67,6 +68,9 @@ std::unique_ptr<ScriptRun> ScriptRun::start(Script script, const Layer& commandL
 ScriptRun::ScriptRun(Script script, const RunSettings& settings, const std::string& assetDir, ScriptHooks hooks)
     : script_(std::move(script)), settings_(settings), hooks_(std::move(hooks)) {
   runner_ = makeRunner(settings, assetDir, hooks_.measurer, hooks_.soundLength);
+  // English unless the script or the command line names a language: a trace never depends on
+  // the machine's locale.
+  languageNotice_ = useLanguage(app(), hooks_.localeDir, settings.lang);
   if (hooks_.trace) {
     trace_ = std::make_unique<Trace>(*hooks_.trace);
     trace_->attach(app());

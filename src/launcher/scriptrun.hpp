@@ -30,6 +30,8 @@ struct ScriptHooks {
   // The system's error (errno) behind a trace that could not be written, for that line; empty or 0:
   // not known.
   std::function<int()> traceError;
+  // Where the compiled catalogues are (LANG/LC_MESSAGES/quilbo.mo); empty: every run in English.
+  std::string localeDir;
 };
 
 // A script run on the headless backend, a few frames at a time, so that a page can carry it on
@@ -56,6 +58,8 @@ class ScriptRun {
   bool over() const { return over_; }
   int exitCode() const { return exitCode_; }           // 0, 2 or 3 as the headless driver exits
   const std::string& error() const { return error_; }  // the message it would print, empty when none
+  // Why the run plays in English though the script asked for another language; empty when it did not.
+  const std::string& languageNotice() const { return languageNotice_; }
   platform::App& app() { return runner_->app(); }
 
  private:
@@ -80,6 +84,7 @@ class ScriptRun {
   bool over_ = false;
   int exitCode_ = 0;
   std::string error_;
+  std::string languageNotice_;
 };
 
 // The calendar time the game reads, which is all it seeds from: the seed when given, so that a

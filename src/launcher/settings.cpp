@@ -8,6 +8,7 @@
 
 #include "config.hpp"
 #include "launcher/escape.hpp"
+#include "platform/catalogue.hpp"
 
 namespace launcher {
 
@@ -79,6 +80,11 @@ std::optional<double> parseDelay(const std::string& text) {
   auto ms = parseNumber(text);
   if (!ms || *ms < 0 || *ms > 3600000) return std::nullopt;
   return ms;
+}
+
+std::optional<std::string> parseLanguage(const std::string& text) {
+  if (!platform::isLanguageCode(text)) return std::nullopt;
+  return text;
 }
 
 std::optional<platform::Size> parseSize(const std::string& text) {
@@ -176,6 +182,11 @@ Resolved resolveSettings(const Layer& header, const Layer& commandLine) {
     auto ms = parseDelay(*v);
     if (!ms) return fail("--ad-delay: expected a number of ms from 0 to 3600000: " + shortened(*v));
     s.adDelay = *ms;
+  }
+  if (auto v = pick(commandLine.lang, header.lang)) {
+    auto lang = parseLanguage(*v);
+    if (!lang) return fail("--lang: expected a language code such as de or pt_BR: " + shortened(*v));
+    s.lang = *lang;
   }
   s.seed = commandLine.seed ? commandLine.seed : header.seed;
   r.settings = s;

@@ -32,7 +32,8 @@ std::optional<std::optional<int>> parseApiLevel(const std::string& text);  // N|
 std::optional<std::string> parseAdsMode(const std::string& text);
 std::optional<double> parseNumber(const std::string& text);  // a finite decimal number
 std::optional<unsigned> parseSeed(const std::string& text);
-std::optional<double> parseDelay(const std::string& text);  // ms before an advert loads, 0 to an hour
+std::optional<double> parseDelay(const std::string& text);          // ms before an advert loads, 0 to an hour
+std::optional<std::string> parseLanguage(const std::string& text);  // "de", "pt_BR"
 
 // The settings of a run, with defaults, once options and a script header are merged.
 struct RunSettings {
@@ -40,6 +41,7 @@ struct RunSettings {
   std::optional<unsigned> seed;
   std::string adsMode = "auto";
   double adDelay = 1000;
+  std::string lang;  // the texts' language; empty: the game's own (English)
 };
 // Merges the layers: defaults, then the device table, then explicit values (options over header).
 // Returns the fault as a line on a bad value.
@@ -50,6 +52,7 @@ struct Resolved {
 struct Layer {
   std::optional<std::string> device, visible, insets, platform, apiLevel, ads, adDelay;
   std::optional<unsigned> seed;
+  std::optional<std::string> lang;
 };
 Resolved resolveSettings(const Layer& header, const Layer& commandLine);
 

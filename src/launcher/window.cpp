@@ -11,7 +11,9 @@
 #include "config.hpp"
 #include "launcher/atomicfile.hpp"
 #include "launcher/demo.hpp"
+#include "launcher/driver.hpp"
 #include "launcher/escape.hpp"
+#include "launcher/language.hpp"
 #include "launcher/recorder.hpp"
 #include "launcher/scriptrun.hpp"
 #include "launcher/trace.hpp"
@@ -141,6 +143,7 @@ void WindowRun::start(platform::App& app) {
     app.system().requestExit();
     return;
   }
+  if (const std::string notice = useLanguage(app, localeDir(assets_), settings_.lang); !notice.empty()) tell(notice);
   startGame(app, settings_);
 }
 
@@ -155,7 +158,7 @@ bool WindowRun::openOutputs(platform::App& app) {
     err_ << "quilbo: cannot write the recording " << echoedName(record_) << writeFault(recordFile_.error()) << '\n';
     return false;
   }
-  recorder_ = std::make_unique<Recorder>(recordFile_.stream(), app.device().profile(), seed_);
+  recorder_ = std::make_unique<Recorder>(recordFile_.stream(), app.device().profile(), seed_, settings_.lang);
   recording_ =
       app.observeInput([this, &app](const platform::Input& input) { recorder_->input(input, app.frameNumber()); });
   return true;

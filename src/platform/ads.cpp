@@ -256,7 +256,7 @@ void AdService::openPanel() {
   label.x = closeMargin + 70;
   label.y = closeMargin + 22;
   label.fill = tag;
-  Text& labelText = panel.add<Text>("Advert", systemFont, 26);
+  Text& labelText = panel.add<Text>(panelTexts_.tag, systemFont, 26);
   labelText.name = "advertLabel";
   labelText.x = label.x;
   labelText.y = label.y;

@@ -62,6 +62,7 @@ struct AdPanelTexts {
                                  {"Thank you for playing,", 30, -95},
                                  {"see you again soon!", 30, -55},
                                  {"A little note from the developers", 20, 230}};
+  std::string tag = "Advert";  // in the corner, on every panel
 };
 
 // How the house service answers, for tests and scripted runs.

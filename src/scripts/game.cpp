@@ -12,6 +12,7 @@
 #include "scripts/huds.hpp"
 #include "scripts/safeArea.hpp"
 #include "shared.hpp"
+#include "text.hpp"
 
 namespace quilbo {
 
@@ -114,7 +115,7 @@ void Game::drawBoard() {
   }
 
   menuButton = ToggleButton::create(
-      app_, &content, config::contentWidth / 2, bottomButtonY(app_), "Menu",
+      app_, &content, config::contentWidth / 2, bottomButtonY(app_), tr(app_, "Menu"),
       [this](PushButton&, const platform::TouchEvent&) { onMenu(); }, menuStyle(28, outlineBlack));
 }
 

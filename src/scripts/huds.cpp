@@ -7,6 +7,7 @@
 #include "scripts/gameEvents.hpp"
 #include "scripts/safeArea.hpp"
 #include "shared.hpp"
+#include "text.hpp"
 
 namespace quilbo {
 
@@ -46,8 +47,10 @@ void Huds::create(LayerGroup& layers, int duration) {
 }
 
 void Huds::show() {
-  if (matchesText) matchesText->text = "Matches: " + std::to_string(currentScore);
-  if (timeLeftText) timeLeftText->text = "Time Left: " + std::to_string(remainingTime);
+  // TRANSLATORS: the pairs found so far on the board.
+  if (matchesText) matchesText->text = trn(app_, "Matches: {0}", "Matches: {0}", currentScore);
+  // TRANSLATORS: the seconds left on the countdown (up to 360).
+  if (timeLeftText) timeLeftText->text = trn(app_, "Time Left: {0}", "Time Left: {0}", remainingTime);
 }
 
 void Huds::tick() {

@@ -16,6 +16,7 @@
 #include "launcher/options.hpp"
 #include "launcher/script.hpp"
 #include "launcher/scriptrun.hpp"
+#include "platform/catalogue.hpp"
 #include "platform/fonts.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/pictures.hpp"
@@ -208,6 +209,23 @@ void escape(const std::uint8_t* data, std::size_t size) {
 
 // A script played on the real game, through the run that also replays recordings, for a bounded
 // number of frames, with the storm's rules heard after every frame.
+// A compiled catalogue as the game reads one: refused with a reason, or every text it holds
+// looked up in every form without reading outside the file.
+void mo(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  std::string error;
+  const auto catalogue = platform::Catalogue::parse(bytes, "fr", error);
+  if (!catalogue) {
+    check(!error.empty(), "a refused catalogue says why");
+    return;
+  }
+  check(catalogue->size() <= size / 16, "no more texts than the file has entries");
+  for (const char* id : {"Back", "Time Left: {0}", "", "{0} Tile Easy"}) {
+    check(!catalogue->text(id).empty() || std::string_view(id).empty(), "a text is never lost");
+    for (long long n : {0LL, 1LL, 2LL, 240LL}) (void)platform::format(catalogue->plural(id, "plural", n), "240");
+  }
+}
+
 namespace played {
 
 // 100 s of game time: enough to finish a board, and an input stays well under a second
@@ -283,13 +301,10 @@ void scriptRun(const std::uint8_t* data, std::size_t size) {
 
 const std::vector<Target>& targets() {
   static const std::vector<Target> all = {
-      {"script", script, 4096},
-      {"command-line", commandLine, 512},
-      {"wav", wav, 4096},
-      {"png", png, 16384},
-      {"font", font, 4096},
-      {"escape", escape, 1024},
-      {"script-run", played::scriptRun, 2048},
+      {"script", script, 4096}, {"command-line", commandLine, 512},
+      {"wav", wav, 4096},       {"png", png, 16384},
+      {"font", font, 4096},     {"escape", escape, 1024},
+      {"mo", mo, 4096},         {"script-run", played::scriptRun, 2048},
   };
   return all;
 }

@@ -151,7 +151,7 @@ TEST(Menus, PresetRecordsAreMadeAfreshEachTime) {
   auto a = presets(Difficulty::medium);
   a[0].duration = 999;
   EXPECT_EQ(presets(Difficulty::medium)[0].duration, 30);
-  EXPECT_EQ(presetLabel(Preset{"farm", 5, 4, 55}, Difficulty::hard), "20 Tiles Hard");
+  EXPECT_EQ(presetLabel(Session().app, Preset{"farm", 5, 4, 55}, Difficulty::hard), "20 Tiles Hard");
 }
 
 struct Drag {

@@ -85,10 +85,10 @@ const Command scriptCommands[] = {
     {"dump a.json", "dump NAME"},
 };
 const char* const adsModes[] = {"auto", "manual", "fail-load", "fail-show", "silent", "off"};
-const char* const everyOption[] = {"--help",       "--help-scripts", "--version",   "--fullscreen", "--record",
-                                   "--bug-report", "--verbose",      "--headless",  "--script",     "--demo",
-                                   "--trace",      "--out",          "--seed",      "--device",     "--visible",
-                                   "--insets",     "--platform",     "--api-level", "--ads",        "--ad-delay"};
+const char* const everyOption[] = {
+    "--help",     "--help-scripts", "--version",  "--fullscreen", "--record", "--bug-report", "--verbose",
+    "--headless", "--script",       "--demo",     "--trace",      "--out",    "--seed",       "--device",
+    "--visible",  "--insets",       "--platform", "--api-level",  "--ads",    "--ad-delay",   "--lang"};
 
 TEST(CommandLine, HelpScriptsNamesEveryDeviceCommandAndOption) {
   const std::string help = runProgram({"--help-scripts"}).out;

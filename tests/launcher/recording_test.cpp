@@ -117,5 +117,16 @@ TEST(Recording, TheScreenIsWrittenAsPeopleReadIt) {
   }
 }
 
+// A game played in another language replays in it, so its screenshots show what was seen.
+TEST(Recording, TheHeaderNamesTheLanguagePlayedIn) {
+  for (const char* lang : {"", "en", "de"}) {
+    std::ostringstream out;
+    Recorder recorder(out, platform::DeviceProfile{}, 1, lang);
+    const ParseResult parsed = parseScript("r.txt", out.str());
+    ASSERT_TRUE(parsed.script) << parsed.error;
+    EXPECT_EQ(parsed.script->header.lang.value_or(""), std::string(lang) == "de" ? "de" : "") << lang;
+  }
+}
+
 }  // namespace
 }  // namespace launcher

@@ -1,0 +1,47 @@
+#include "launcher/language.hpp"
+
+#include <filesystem>
+
+#include "launcher/escape.hpp"
+#include "platform/catalogue.hpp"
+
+namespace launcher {
+
+namespace {
+
+constexpr const char* domain = "quilbo";
+
+bool isEnglish(const std::string& language) {
+  return language.empty() || language == "en" || language.rfind("en_", 0) == 0;
+}
+
+}  // namespace
+
+bool isShipped(const std::string& localeDir, const std::string& language) {
+  if (isEnglish(language)) return true;
+  if (localeDir.empty() || !platform::isLanguageCode(language)) return false;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(platform::catalogueFile(localeDir, language, domain), ec);
+}
+
+std::string environmentLanguage(const std::string& localeDir, const std::function<const char*(const char*)>& getenv) {
+  return platform::languageFromEnvironment(
+      getenv, [&localeDir](const std::string& language) { return isShipped(localeDir, language); });
+}
+
+std::string useLanguage(platform::App& app, const std::string& localeDir, const std::string& language) {
+  if (isEnglish(language)) return {};
+  // "pt_BR" may be shipped as "pt" alone.
+  std::string shipped = language;
+  if (!isShipped(localeDir, shipped)) shipped = language.substr(0, language.find('_'));
+  if (!isShipped(localeDir, shipped)) return "no translation into " + printable(language) + "; playing in English";
+  if (isEnglish(shipped)) return {};
+  std::string error;
+  const std::string file = platform::catalogueFile(localeDir, shipped, domain);
+  auto catalogue = platform::Catalogue::load(file, shipped, error);
+  if (!catalogue) return echoedName(file) + ": " + error + "; playing in English";
+  platform::installCatalogue(app.modules(), std::move(*catalogue));
+  return {};
+}
+
+}  // namespace launcher
