@@ -184,8 +184,10 @@ export const paintCalls = {
     if (w <= 0 || h <= 0) return drawnAs;
     c.globalAlpha = alpha8(a);
     c.setTransform(fx ? -1 : 1, 0, 0, fy ? -1 : 1, fx ? 2 * x + w : 0, fy ? 2 * y + h : 0);
-    // When each picture is first on the screen, for tools/bench-web's timings.
-    if (target === ctx && e && e.state === 'ok' && !drawn.has(path)) {
+    // When each picture is first on the screen, for tools/bench-web's timings. The backgrounds'
+    // layer counts: what is painted there is copied to the screen in the same paint, and a
+    // background that came in while the layer was kept is never drawn on the screen itself.
+    if ((target === ctx || target === layerCtx) && e && e.state === 'ok' && !drawn.has(path)) {
       drawn.add(path);
       if (performance.mark) performance.mark('quilbo:drawn:' + path);
     }
