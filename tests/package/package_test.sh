@@ -20,11 +20,23 @@ fail() {
 }
 id=org.quilbo.quilbo
 
-out=$(desktop-file-validate "$src/data/$id.desktop" 2>&1) || fail "desktop-file-validate failed"
+# The built ones: data/*.in with every language of po/ in them.
+desktop=$build/data/$id.desktop
+metainfo=$build/data/$id.metainfo.xml
+out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate failed"
 [ -z "$out" ] || fail "desktop-file-validate: $out"
-out=$(appstreamcli validate --no-net --pedantic "$src/data/$id.metainfo.xml" 2>&1) ||
+out=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1) ||
   fail "appstreamcli validate failed: $out"
 if grep -E '^(W|E|I|P):' <<< "$out"; then fail "appstreamcli has something to say"; fi
+for po in "$src"/po/*.po; do
+  lang=$(basename "$po" .po)
+  for key in Name GenericName Comment Keywords; do
+    grep -q "^$key\[$lang\]=" "$desktop" 2> /dev/null || fail "the desktop entry has no $key[$lang]"
+  done
+  for tag in name summary developer_name p keyword; do
+    grep -q "<$tag xml:lang=\"$lang\">" "$metainfo" 2> /dev/null || fail "the metainfo has no <$tag xml:lang=\"$lang\">"
+  done
+done
 
 "$build/quilbo" --headless --script "$src/examples/win-easy.txt" --trace "$work/built.jsonl" \
   --out "$work/built-shots" > /dev/null
