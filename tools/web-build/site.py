@@ -4,10 +4,13 @@
 # them for a year and a browser never fetches one twice), the names in a table the page carries,
 # and the text files precompressed beside themselves.
 # Usage: site.py BUILD SITE ESBUILD JOBS ASSET_INFO
+import base64
 import concurrent.futures
 import ctypes
 import ctypes.util
+import gettext
 import gzip
+import io
 import hashlib
 import json
 import os
@@ -20,8 +23,23 @@ import brotli
 
 build, site, esbuild, jobs, asset_info = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5]
 TEXT = ('.html', '.css', '.js', '.wasm', '.json', '.webmanifest', '.svg')
-# Every character the game draws is printable ASCII; the fonts keep those and nothing else.
-CHARACTERS = 'U+0020-007E'
+# English draws printable ASCII alone; each shipped language adds the letters of its translations.
+ASCII = [chr(c) for c in range(0x20, 0x7F)]
+
+
+def catalogue(po):
+    """The compiled catalogue of po/LANG.po as msgfmt writes it, and its texts by msgid."""
+    done = subprocess.run(['msgfmt', '--check', '-o', '-', po], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    if done.returncode != 0:
+        sys.exit('build-web: msgfmt failed on %s:\n%s' % (po, done.stderr.decode(errors='replace')))
+    return done.stdout, gettext.GNUTranslations(io.BytesIO(done.stdout))._catalog
+
+
+LANGUAGES = {os.path.basename(p)[:-len('.po')]: catalogue(p) for p in sorted(
+    os.path.join('po', n) for n in os.listdir('po') if n.endswith('.po'))}
+# Every character some language draws beyond ASCII.
+EXTRA = sorted({c for _, texts in LANGUAGES.values() for t in texts.values() for c in t if c not in ASCII and c >= ' '})
+CHARACTERS = 'U+0020-007E' + ''.join(',U+%04X' % ord(c) for c in EXTRA)
 
 
 def read(path):
@@ -77,7 +95,7 @@ def woff2(ttf):
     return target
 
 
-def kerning(ttf):
+def kerning(ttf, characters=ASCII, wanted=lambda pair: True):
     """The kerning the desktop's font library gives each pair of characters the page can draw, in
     font units, with the font's units per em: SDL_ttf shapes a line with HarfBuzz (left to right,
     no script named), the same library read here. The browser cannot be asked: it shapes a line's
@@ -121,10 +139,11 @@ def kerning(ttf):
     hb.hb_font_set_scale(font, upem, upem)
     buffer = hb.hb_buffer_create()
     ltr, unknown = 4, 0x5A7A7A7A  # HB_DIRECTION_LTR, HB_SCRIPT_UNKNOWN ('Zzzz'), as SDL_ttf shapes
-    printable = [chr(c) for c in range(0x20, 0x7F)]
     pairs = {}
-    for a in printable:
-        for b in printable:
+    for a in characters:
+        for b in characters:
+            if not wanted(a + b):
+                continue
             hb.hb_buffer_reset(buffer)
             hb.hb_buffer_set_direction(buffer, ltr)
             hb.hb_buffer_set_script(buffer, unknown)
@@ -193,6 +212,25 @@ for font in fonts:
     name = os.path.basename(font)[:-len('.woff2')]
     table['fonts'][name + '.ttf'] = hashed('assets/' + name + '.woff2', read(font))
     table.setdefault('kerning', {})[name + '.ttf'] = kerning(os.path.join('assets', name + '.ttf'))
+
+# Each language's table, fetched only when it is played: its compiled catalogue for the game, the
+# page's own texts, and the kerning of the pairs its letters add to English's.
+PAGE_TEXT = re.compile(r"""\bt\(\s*(?:'((?:[^'\\]|\\.)*)'|"((?:[^"\\]|\\.)*)")""")
+page_sources = ['web/page.js'] + sorted(os.path.join('web/page', n) for n in os.listdir('web/page') if n.endswith('.js'))
+page_ids = sorted({re.sub(r'\\(.)', r'\1', a or b) for src in page_sources
+                   for a, b in PAGE_TEXT.findall(read(src).decode())})
+table['languages'] = {}
+for code, (mo, texts) in LANGUAGES.items():
+    letters = sorted({c for t in texts.values() for c in t if c not in ASCII and c >= ' '})
+    language = {'catalogue': base64.b64encode(mo).decode(),
+                'page': {i: texts[i] for i in page_ids if texts.get(i)},
+                'kerning': {}}
+    for font in fonts:
+        name = os.path.basename(font)[:-len('.woff2')] + '.ttf'
+        language['kerning'][name] = kerning(os.path.join('assets', name), ASCII + letters,
+                                            lambda pair: pair[0] not in ASCII or pair[1] not in ASCII)['pairs']
+    table['languages'][code] = hashed('lang/%s.json' % code, json.dumps(language, ensure_ascii=False, separators=(',', ':'),
+                                                                        sort_keys=True).encode())
 
 wavs = [p for p in walk('assets/sounds') if p.endswith('.wav')]
 for wav, ms in zip(wavs, wav_lengths_ms(wavs)):

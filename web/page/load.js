@@ -4,6 +4,7 @@ import { SITE, canvasSize, fetchOk, game, params } from './shared.js';
 import { fail } from './screens.js';
 import { fontsArrived, wake } from './frames.js';
 import { fetchEffects } from './sound.js';
+import { fill, loadLanguages, t } from './lang.js';
 
 export const images = new Map(); // path -> {img, state: 'loading'|'ok'|'failed'}
 export const imageFiles = new Set(Object.keys(SITE.images));
@@ -166,16 +167,18 @@ function loadForScript() {
       .map(function (f) {
         return loadImage(f, true);
       })
-      .concat([loadFonts(), script]),
+      .concat([loadFonts(), script, loadLanguages()]),
   );
 }
 
-// The splash's picture: main runs once it is in, with the program.
+// The splash's picture and the language's table: main runs once they are in, with the program.
 function loadFirst() {
   return Promise.all(
-    ofDensity([splashPicture]).map(function (f) {
-      return loadImage(f, true);
-    }),
+    ofDensity([splashPicture])
+      .map(function (f) {
+        return loadImage(f, true);
+      })
+      .concat([loadLanguages()]),
   );
 }
 
@@ -186,7 +189,7 @@ let fontsLoaded = null;
 function loadFontsFirst() {
   fontsLoaded = loadFonts();
   fontsLoaded.catch(function (e) {
-    fail('Quilbo cannot go on: ' + e.message + '. Check the connection and reload the page.');
+    fail(fill(t('Quilbo cannot go on: {0}. Check the connection and reload the page.'), e.message));
   });
 }
 
@@ -212,7 +215,7 @@ export function loadStart(scriptMode) {
   const assetsIn = scriptMode ? loadForScript() : loadFirst();
   // Said at once, whether or not the game's code is in yet; then main never runs.
   assetsIn.catch(function (e) {
-    fail('Quilbo cannot start: ' + e.message + '. Check the connection and reload the page.');
+    fail(fill(t('Quilbo cannot start: {0}. Check the connection and reload the page.'), e.message));
   });
   if (!scriptMode) {
     // The fonts once the program's bytes are in, while it compiles and the splash's picture
