@@ -23,8 +23,10 @@ import brotli
 
 build, site, esbuild, jobs, asset_info = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5]
 TEXT = ('.html', '.css', '.js', '.wasm', '.json', '.webmanifest', '.svg')
-# English draws printable ASCII alone; each shipped language adds the letters of its translations.
+# English draws printable ASCII alone, which the fonts every visit fetches keep; each shipped
+# language's letters beyond it come in a small cut of their own, fetched with its table.
 ASCII = [chr(c) for c in range(0x20, 0x7F)]
+CHARACTERS = 'U+0020-007E'
 
 
 def catalogue(po):
@@ -37,9 +39,6 @@ def catalogue(po):
 
 LANGUAGES = {os.path.basename(p)[:-len('.po')]: catalogue(p) for p in sorted(
     os.path.join('po', n) for n in os.listdir('po') if n.endswith('.po'))}
-# Every character some language draws beyond ASCII.
-EXTRA = sorted({c for _, texts in LANGUAGES.values() for t in texts.values() for c in t if c not in ASCII and c >= ' '})
-CHARACTERS = 'U+0020-007E' + ''.join(',U+%04X' % ord(c) for c in EXTRA)
 
 
 def read(path):
@@ -87,10 +86,12 @@ def webp(png):
     return rel, min((lossless, lossy), key=os.path.getsize)
 
 
-def woff2(ttf):
-    target = os.path.join(build, 'fonts', os.path.basename(ttf)[:-len('.ttf')] + '.woff2')
+def woff2(ttf, characters=CHARACTERS, cut=''):
+    # Named by the characters kept too, so a cut made for other characters is never taken for it.
+    kept = hashlib.sha256(characters.encode()).hexdigest()[:8]
+    target = os.path.join(build, 'fonts', '%s%s.%s.woff2' % (os.path.basename(ttf)[:-len('.ttf')], cut, kept))
     # Every layout feature kept, kerning with it, so lines measure as with the whole font.
-    made(ttf, target, lambda out: [sys.executable, '-m', 'fontTools.subset', ttf, '--unicodes=' + CHARACTERS,
+    made(ttf, target, lambda out: [sys.executable, '-m', 'fontTools.subset', ttf, '--unicodes=' + characters,
                                    '--layout-features=*', '--flavor=woff2', '--output-file=' + out])
     return target
 
@@ -209,7 +210,7 @@ with concurrent.futures.ThreadPoolExecutor(max(1, jobs)) as pool:
 for rel, made_webp in pictures:
     table['images'][rel] = hashed('assets/' + rel[:-len('.png')] + '.webp', read(made_webp))
 for font in fonts:
-    name = os.path.basename(font)[:-len('.woff2')]
+    name = os.path.basename(font).split('.')[0]
     table['fonts'][name + '.ttf'] = hashed('assets/' + name + '.woff2', read(font))
     table.setdefault('kerning', {})[name + '.ttf'] = kerning(os.path.join('assets', name + '.ttf'))
 
@@ -224,9 +225,12 @@ for code, (mo, texts) in LANGUAGES.items():
     letters = sorted({c for t in texts.values() for c in t if c not in ASCII and c >= ' '})
     language = {'catalogue': base64.b64encode(mo).decode(),
                 'page': {i: texts[i] for i in page_ids if texts.get(i)},
-                'kerning': {}}
+                'kerning': {}, 'fonts': {}, 'letters': ''.join(',U+%04X' % ord(c) for c in letters)[1:]}
     for font in fonts:
-        name = os.path.basename(font)[:-len('.woff2')] + '.ttf'
+        name = os.path.basename(font).split('.')[0] + '.ttf'
+        if letters:
+            cut = woff2(os.path.join('assets', name), language['letters'], '.' + code)
+            language['fonts'][name] = hashed('assets/%s.%s.woff2' % (name[:-len('.ttf')], code), read(cut))
         language['kerning'][name] = kerning(os.path.join('assets', name), ASCII + letters,
                                             lambda pair: pair[0] not in ASCII or pair[1] not in ASCII)['pairs']
     table['languages'][code] = hashed('lang/%s.json' % code, json.dumps(language, ensure_ascii=False, separators=(',', ':'),

@@ -44,9 +44,25 @@ export function catalogueOf(code) {
   return catalogues.get(code) || null;
 }
 
-// The address of the table the page plays in; null for English.
-export function languageFile() {
-  return SITE.languages[language] || null;
+// The address of the table the page plays in, and of its fonts' cut of its letters; none for English.
+export function languageFiles() {
+  const table = tables.get(language);
+  if (!table) return [];
+  return [SITE.languages[language]].concat(
+    Object.keys(table.fonts).map(function (f) {
+      return table.fonts[f];
+    }),
+  );
+}
+
+// Each loaded language's cut of `font` for the letters English lacks: [address, its characters as
+// a CSS unicode-range].
+export function letterCuts(font) {
+  const cuts = [];
+  tables.forEach(function (table) {
+    if (table.fonts[font]) cuts.push([table.fonts[font], table.letters]);
+  });
+  return cuts;
 }
 
 function decoded(base64) {
@@ -79,7 +95,11 @@ function showTexts() {
 }
 
 // The chosen language's table; a script run has every language's, as its `lang` line may name any.
+let languagesIn = null;
 export function loadLanguages() {
-  const codes = scriptMode ? Object.keys(SITE.languages) : language === 'en' ? [] : [language];
-  return Promise.all(codes.map(loadTable)).then(showTexts);
+  if (!languagesIn) {
+    const codes = scriptMode ? Object.keys(SITE.languages) : language === 'en' ? [] : [language];
+    languagesIn = Promise.all(codes.map(loadTable)).then(showTexts);
+  }
+  return languagesIn;
 }

@@ -4,7 +4,7 @@ import { SITE, canvasSize, fetchOk, game, params } from './shared.js';
 import { fail } from './screens.js';
 import { fontsArrived, wake } from './frames.js';
 import { fetchEffects } from './sound.js';
-import { fill, loadLanguages, t } from './lang.js';
+import { fill, letterCuts, loadLanguages, t } from './lang.js';
 
 export const images = new Map(); // path -> {img, state: 'loading'|'ok'|'failed'}
 export const imageFiles = new Set(Object.keys(SITE.images));
@@ -120,24 +120,40 @@ export function ofDensity(paths) {
     });
 }
 
-function loadFont(file) {
+// A font's face: English's characters, or a language's letters beside them in the same family
+// (a cut of the same font, so every glyph measures as in the whole font).
+function loadFace(file, url, range) {
   const family = file.replace(/\.[^.]*$/, '');
-  return fetchOk(SITE.fonts[file], 'the font ' + file)
+  return fetchOk(url, 'the font ' + file)
     .then(function (r) {
       return r.arrayBuffer();
     })
     .then(function (data) {
-      const face = new FontFace(family, data);
+      const face = new FontFace(family, data, range ? { unicodeRange: range } : {});
       return face.load();
     })
     .then(function (face) {
       document.fonts.add(face);
-      fontFamilies.set(file, family);
+      return family;
     });
 }
 
+function loadFont(file) {
+  const cuts = letterCuts(file).map(function (cut) {
+    return loadFace(file, cut[0], cut[1]);
+  });
+  return Promise.all([loadFace(file, SITE.fonts[file])].concat(cuts)).then(function (families) {
+    fontFamilies.set(file, families[0]);
+  });
+}
+
+// After the language's table, which names its letters' cuts.
 function loadFonts() {
-  return Promise.all(Object.keys(SITE.fonts).map(loadFont)).then(fontsArrived);
+  return loadLanguages()
+    .then(function () {
+      return Promise.all(Object.keys(SITE.fonts).map(loadFont));
+    })
+    .then(fontsArrived);
 }
 
 // What ?script= names, or why it names nothing a run can use.

@@ -3,7 +3,7 @@
 // first visit carries no more than it plays. `quilbo.offline` says how far it is.
 import { SITE, q, scriptMode } from './shared.js';
 import { imageFiles, ofDensity, splashPicture, titlePictures } from './load.js';
-import { languageFile } from './lang.js';
+import { languageFiles } from './lang.js';
 
 let worker = false;
 export function initOffline() {
@@ -47,8 +47,7 @@ export function sceneChanged(op, name) {
     titleUp = true;
     registered = navigator.serviceWorker.register('sw.js');
     // The language played in, which the page fetched with the first picture.
-    const texts = languageFile() ? [languageFile()] : [];
-    keepOffline(urls(ofDensity([splashPicture].concat(titlePictures))).concat(texts)).then(function () {
+    keepOffline(urls(ofDensity([splashPicture].concat(titlePictures))).concat(languageFiles())).then(function () {
       if (q.offline === 'none') q.offline = 'partial';
     }, offlineFailed);
   }
