@@ -84,6 +84,43 @@ describe('the page in another language', () => {
     });
   }
 
+  // Every letter the game's translations use is drawn with the game's own fonts: a letter the
+  // page's cut lacks would fall back to the browser's fonts, which measure differently.
+  const shippedLanguages = fs
+    .readdirSync(path.join(h.repo, 'po'))
+    .filter((n) => n.endsWith('.po'))
+    .map((n) => n.slice(0, -3));
+  for (const lang of shippedLanguages) {
+    test(`?lang=${lang} draws every letter of its translations with the game's fonts`, async () => {
+      const po = fs.readFileSync(path.join(h.repo, 'po', `${lang}.po`), 'utf8');
+      const texts = [...po.matchAll(/^(?:msgstr(?:\[\d+\])? )?("(?:[^"\\]|\\.)*")$/gm)].map((m) => JSON.parse(m[1]));
+      // The page's own texts are drawn in the page's style, not the game's fonts.
+      const table = fs.readdirSync(path.join(h.siteDir, 'lang')).find((n) => n.startsWith(`${lang}.`) && n.endsWith('.json'));
+      const pageTexts = new Set(Object.values(JSON.parse(fs.readFileSync(path.join(h.siteDir, 'lang', table), 'utf8')).page));
+      const drawn = texts.filter((t) => !pageTexts.has(t));
+      const letters = [...new Set(drawn.join(''))].filter((c) => c > '~').join('');
+      assert.ok(letters.length > 0, `${lang} has letters beyond ASCII`);
+      const missing = await h.withPage(site.browser, site.server, 'phone', async (page) => {
+        await h.openGame(page, site.server, `seed=7&lang=${lang}`);
+        await h.until(page, 'the title screen', (tree) => h.sceneShown(tree, 'mainScreen'));
+        return page.evaluate((chars) => {
+          const c = document.createElement('canvas').getContext('2d');
+          const out = [];
+          for (const family of ['DejaVuSans', 'DroidSans-Bold', 'Galindo-Regular']) {
+            for (const ch of chars) {
+              c.font = `40px "${family}", monospace`;
+              const a = c.measureText(ch).width;
+              c.font = `40px "${family}", serif`;
+              if (c.measureText(ch).width !== a) out.push(`${family} ${ch}`);
+            }
+          }
+          return out;
+        }, letters);
+      });
+      assert.deepEqual(missing, []);
+    });
+  }
+
   test('a script with a lang line dumps what headless dumps, byte for byte', async () => {
     fs.writeFileSync(path.join(site.root, 'examples/languages-tour-de.txt'), 'lang de\n' + tour);
     const native = nativeDumps('examples/languages-tour-de.txt');
