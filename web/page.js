@@ -9,14 +9,15 @@ import { loadRest, loadStart, scriptProblem, scriptText } from './page/load.js';
 import { startFrames } from './page/frames.js';
 import { listen } from './page/input.js';
 import { initOffline, sceneChanged } from './page/offline.js';
+import { catalogueOf, fill, language, t } from './page/lang.js';
 
 function start() {
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
-    fail('Quilbo needs WebAssembly, which this browser does not have or has turned off.');
+    fail(t('Quilbo needs WebAssembly, which this browser does not have or has turned off.'));
     return;
   }
   if (!initPainting()) {
-    fail('Quilbo needs a drawing canvas (canvas 2D), which this browser does not give.');
+    fail(t('Quilbo needs a drawing canvas (canvas 2D), which this browser does not give.'));
     return;
   }
   // What the game's backend calls (src/platform/web/bridge.js).
@@ -28,6 +29,11 @@ function start() {
       return scriptText;
     },
     scene: sceneChanged,
+    // The language the game plays in (a script's own `lang` line aside), and a language's catalogue.
+    language: function () {
+      return language;
+    },
+    catalogue: catalogueOf,
     keepDump: function (name, json) {
       outputs.set(name, JSON.parse(json));
     },
@@ -75,13 +81,13 @@ function start() {
       console.warn(text);
     },
     onAbort: function (what) {
-      fail('Quilbo stopped: ' + what);
+      fail(fill(t('Quilbo stopped: {0}'), what));
     },
   };
   const program = document.createElement('script');
   program.src = SITE.program.js;
   program.onerror = function () {
-    fail("Quilbo cannot start: could not load the game's code. Check the connection and reload the page.");
+    fail(t("Quilbo cannot start: could not load the game's code. Check the connection and reload the page."));
   };
   document.body.appendChild(program);
 }

@@ -44,4 +44,26 @@ std::string useLanguage(platform::App& app, const std::string& localeDir, const 
   return {};
 }
 
+std::string useLanguage(platform::App& app, const CatalogueBytes& catalogues, const std::string& language) {
+  if (isEnglish(language)) return {};
+  const auto from = [&catalogues](const std::string& code) {
+    return platform::isLanguageCode(code) && catalogues ? catalogues(code) : std::nullopt;
+  };
+  std::string shipped = language;
+  auto bytes = from(shipped);
+  if (!bytes) {
+    shipped = language.substr(0, language.find('_'));
+    if (isEnglish(shipped)) return {};
+    bytes = from(shipped);
+  }
+  if (!bytes) return "no translation into " + printable(language) + "; playing in English";
+  if (bytes->size() > platform::maxCatalogueBytes)
+    return "the catalogue of " + shipped + " is too large; playing in English";
+  std::string error;
+  auto catalogue = platform::Catalogue::parse(*bytes, shipped, error);
+  if (!catalogue) return "the catalogue of " + shipped + ": " + error + "; playing in English";
+  platform::installCatalogue(app.modules(), std::move(*catalogue));
+  return {};
+}
+
 }  // namespace launcher

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/app.hpp"
@@ -20,5 +21,12 @@ std::string environmentLanguage(const std::string& localeDir, const std::functio
 // game starts. A language asked for that is not shipped, or whose catalogue cannot be read, plays
 // in English; the returned line says so. Empty when all went as asked.
 std::string useLanguage(platform::App& app, const std::string& localeDir, const std::string& language);
+
+// A language's compiled catalogue from where a backend keeps them (the page's tables): its
+// bytes, or nothing when that language is not shipped.
+using CatalogueBytes = std::function<std::optional<std::string>(const std::string& language)>;
+
+// useLanguage with the catalogues from `catalogues` rather than a folder.
+std::string useLanguage(platform::App& app, const CatalogueBytes& catalogues, const std::string& language);
 
 }  // namespace launcher

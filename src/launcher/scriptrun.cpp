@@ -70,7 +70,8 @@ ScriptRun::ScriptRun(Script script, const RunSettings& settings, const std::stri
   runner_ = makeRunner(settings, assetDir, hooks_.measurer, hooks_.soundLength);
   // English unless the script or the command line names a language: a trace never depends on
   // the machine's locale.
-  languageNotice_ = useLanguage(app(), hooks_.localeDir, settings.lang);
+  languageNotice_ = hooks_.catalogues ? useLanguage(app(), hooks_.catalogues, settings.lang)
+                                      : useLanguage(app(), hooks_.localeDir, settings.lang);
   if (hooks_.trace) {
     trace_ = std::make_unique<Trace>(*hooks_.trace);
     trace_->attach(app());

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "launcher/language.hpp"
 #include "launcher/script.hpp"
 #include "launcher/settings.hpp"
 #include "launcher/trace.hpp"
@@ -32,6 +33,8 @@ struct ScriptHooks {
   std::function<int()> traceError;
   // Where the compiled catalogues are (LANG/LC_MESSAGES/quilbo.mo); empty: every run in English.
   std::string localeDir;
+  // The catalogues by language where there is no folder of them (the page); empty: localeDir's.
+  CatalogueBytes catalogues;
 };
 
 // A script run on the headless backend, a few frames at a time, so that a page can carry it on

@@ -11,6 +11,7 @@
 #include "config.hpp"
 #include "launcher/dump.hpp"
 #include "launcher/escape.hpp"
+#include "launcher/language.hpp"
 #include "launcher/scriptrun.hpp"
 #include "launcher/settings.hpp"
 #include "launcher/trace.hpp"
@@ -27,6 +28,25 @@ std::optional<std::string> query(const char* name) {
   std::string text = value;
   std::free(value);
   return text;
+}
+
+std::string pageLanguage() {
+  char* value = quilboLanguage();
+  if (!value) return {};
+  std::string text = value;
+  std::free(value);
+  return text;
+}
+
+// A language's catalogue as the page holds it: fetched with the first picture, for the language
+// the page plays in (every language for a script, whose `lang` line may name any).
+std::optional<std::string> pageCatalogue(const std::string& language) {
+  int size = 0;
+  unsigned char* bytes = quilboCatalogue(language.c_str(), &size);
+  if (!bytes) return std::nullopt;
+  std::string data(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(std::max(0, size)));
+  std::free(bytes);
+  return data;
 }
 
 // Everything one game in the page needs, made once by main.
@@ -92,6 +112,9 @@ int startGame(std::optional<unsigned> seed, bool traced) {
                               .startup =
                                   [&g, traced](platform::App& app) {
                                     observe(g, app, traced);
+                                    const std::string language = pageLanguage();
+                                    const std::string notice = launcher::useLanguage(app, pageCatalogue, language);
+                                    if (!notice.empty()) quilboConsole(1, notice.c_str());
                                     // The same offline house advert as the desktop, with its defaults.
                                     launcher::startGame(app, launcher::RunSettings{});
                                   }},
@@ -148,11 +171,15 @@ int startScript(const std::string& file, std::optional<unsigned> seed) {
     return true;
   };
   hooks.trace = &r.traceText;
+  hooks.catalogues = pageCatalogue;
   int exitCode = 0;
   std::string error;
   r.run = launcher::ScriptRun::start(file, script, seed, "", std::move(hooks), exitCode, error);
   quilboStarted();
-  if (!r.run) quilboFinish(exitCode, error.c_str());
+  if (!r.run)
+    quilboFinish(exitCode, error.c_str());
+  else if (!r.run->languageNotice().empty())
+    quilboConsole(1, r.run->languageNotice().c_str());
   return 0;
 }
 

@@ -13,6 +13,7 @@
 
 #include "launcher/driver.hpp"
 #include "launcher/dump.hpp"
+#include "platform/catalogue.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/wav.hpp"
 
@@ -238,6 +239,41 @@ TEST(ScriptRunTest, ScreenshotsAndDumpsGoToTheHooksAndFailWithoutThem) {
   const Outcome none = runIn("frames 3\ndump tree.json\n", 1, ScriptHooks{});
   EXPECT_EQ(none.exitCode, 3);
   EXPECT_EQ(none.error, "s.txt:2: dump tree.json: this run has nowhere to write it");
+}
+
+// Catalogues handed over as bytes, as the page holds them: a script's lang line finds its own, a
+// regional code its language's, and a missing or damaged one plays in English and says why.
+TEST(ScriptRunCatalogues, TheLangLineTakesItsCatalogueFromTheHook) {
+  const std::string german = test::readFile(localeDir(assetDir(nullptr)) + "/de/LC_MESSAGES/quilbo.mo");
+  ASSERT_FALSE(german.empty());
+  struct Case {
+    std::string lang;
+    std::string notice;
+    std::string installed;  // empty: none, every text in English
+  };
+  const Case cases[] = {
+      {"de", "", "de"},
+      {"de_AT", "", "de"},
+      {"en_GB", "", ""},
+      {"xx", "no translation into xx; playing in English", ""},
+      {"pt", "the catalogue of pt: not a compiled message catalogue; playing in English", ""},
+  };
+  for (const Case& c : cases) {
+    ScriptHooks hooks;
+    hooks.catalogues = [&german](const std::string& language) -> std::optional<std::string> {
+      if (language == "de") return german;
+      if (language == "pt") return std::string("not a catalogue");
+      return std::nullopt;
+    };
+    int code = -1;
+    std::string error;
+    auto run = ScriptRun::start("s.txt", "lang " + c.lang + "\nframes 1\n", std::nullopt, assetDir(nullptr), hooks,
+                                code, error);
+    ASSERT_TRUE(run) << error;
+    EXPECT_EQ(run->languageNotice(), c.notice) << c.lang;
+    const platform::Catalogue* installed = platform::installedCatalogue(run->app().modules());
+    EXPECT_EQ(installed ? installed->language() : "", c.installed) << c.lang;
+  }
 }
 
 }  // namespace

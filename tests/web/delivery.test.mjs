@@ -175,6 +175,19 @@ test('the game waits for fonts still on their way, and lays its texts out with t
   }
 });
 
+// A frame of the game throws, as a fault in the page's code would.
+async function faultInAFrame(page) {
+  await page.waitForFunction(() => window.quilbo.state === 'playing');
+  await page.evaluate(() => {
+    window.__ticks = 0;
+    window.Module._quilbo_tick = () => {
+      window.__ticks++;
+      throw new Error('on purpose');
+    };
+    window.dispatchEvent(new Event('resize'));
+  });
+}
+
 // Each way the page cannot run, and what it says; none of them talks of the connection.
 const refusals = [
   { name: 'an empty ?script=', query: 'script=', said: /\?script= needs the name of a script file of this site/ },
@@ -183,18 +196,14 @@ const refusals = [
   {
     name: 'a fault in a frame',
     query: 'seed=7',
-    cause: async (page) => {
-      await page.waitForFunction(() => window.quilbo.state === 'playing');
-      await page.evaluate(() => {
-        window.__ticks = 0;
-        window.Module._quilbo_tick = () => {
-          window.__ticks++;
-          throw new Error('on purpose');
-        };
-        window.dispatchEvent(new Event('resize'));
-      });
-    },
+    cause: faultInAFrame,
     said: /Quilbo stopped because of a fault: on purpose\. Reload the page/,
+  },
+  {
+    name: 'a fault in a frame in German',
+    query: 'seed=7&lang=de',
+    cause: faultInAFrame,
+    said: /^Quilbo ist wegen eines Fehlers stehen geblieben: on purpose\. Lade die Seite neu/,
   },
 ];
 for (const refusal of refusals) {

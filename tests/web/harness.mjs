@@ -253,11 +253,12 @@ export async function boardReady(page) {
 }
 
 // Runs the desktop game headless on a script; the trace, the exit code and the error line.
-export function runNative(script, { cwd, seed, out } = {}) {
+export function runNative(script, { cwd, seed, out, lang } = {}) {
   const dir = out || tempDir('native');
   const trace = path.join(dir, 'trace.jsonl');
   const args = ['--headless', '--script', script, '--trace', trace, '--out', dir];
   if (seed !== undefined) args.push('--seed', String(seed));
+  if (lang !== undefined) args.push('--lang', lang);
   const run = spawnSync(nativeGame, args, { cwd, encoding: 'utf8' });
   assert.ok(!run.error, `cannot run ${nativeGame}: ${run.error}`);
   return {

@@ -4,10 +4,13 @@
 # them for a year and a browser never fetches one twice), the names in a table the page carries,
 # and the text files precompressed beside themselves.
 # Usage: site.py BUILD SITE ESBUILD JOBS ASSET_INFO
+import base64
 import concurrent.futures
 import ctypes
 import ctypes.util
+import gettext
 import gzip
+import io
 import hashlib
 import json
 import os
@@ -20,8 +23,22 @@ import brotli
 
 build, site, esbuild, jobs, asset_info = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5]
 TEXT = ('.html', '.css', '.js', '.wasm', '.json', '.webmanifest', '.svg')
-# Every character the game draws is printable ASCII; the fonts keep those and nothing else.
+# English draws printable ASCII alone, which the fonts every visit fetches keep; each shipped
+# language's letters beyond it come in a small cut of their own, fetched with its table.
+ASCII = [chr(c) for c in range(0x20, 0x7F)]
 CHARACTERS = 'U+0020-007E'
+
+
+def catalogue(po):
+    """The compiled catalogue of po/LANG.po as msgfmt writes it, and its texts by msgid."""
+    done = subprocess.run(['msgfmt', '--check', '-o', '-', po], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    if done.returncode != 0:
+        sys.exit('build-web: msgfmt failed on %s:\n%s' % (po, done.stderr.decode(errors='replace')))
+    return done.stdout, gettext.GNUTranslations(io.BytesIO(done.stdout))._catalog
+
+
+LANGUAGES = {os.path.basename(p)[:-len('.po')]: catalogue(p) for p in sorted(
+    os.path.join('po', n) for n in os.listdir('po') if n.endswith('.po'))}
 
 
 def read(path):
@@ -69,15 +86,17 @@ def webp(png):
     return rel, min((lossless, lossy), key=os.path.getsize)
 
 
-def woff2(ttf):
-    target = os.path.join(build, 'fonts', os.path.basename(ttf)[:-len('.ttf')] + '.woff2')
+def woff2(ttf, characters=CHARACTERS, cut=''):
+    # Named by the characters kept too, so a cut made for other characters is never taken for it.
+    kept = hashlib.sha256(characters.encode()).hexdigest()[:8]
+    target = os.path.join(build, 'fonts', '%s%s.%s.woff2' % (os.path.basename(ttf)[:-len('.ttf')], cut, kept))
     # Every layout feature kept, kerning with it, so lines measure as with the whole font.
-    made(ttf, target, lambda out: [sys.executable, '-m', 'fontTools.subset', ttf, '--unicodes=' + CHARACTERS,
+    made(ttf, target, lambda out: [sys.executable, '-m', 'fontTools.subset', ttf, '--unicodes=' + characters,
                                    '--layout-features=*', '--flavor=woff2', '--output-file=' + out])
     return target
 
 
-def kerning(ttf):
+def kerning(ttf, characters=ASCII, wanted=lambda pair: True):
     """The kerning the desktop's font library gives each pair of characters the page can draw, in
     font units, with the font's units per em: SDL_ttf shapes a line with HarfBuzz (left to right,
     no script named), the same library read here. The browser cannot be asked: it shapes a line's
@@ -121,10 +140,11 @@ def kerning(ttf):
     hb.hb_font_set_scale(font, upem, upem)
     buffer = hb.hb_buffer_create()
     ltr, unknown = 4, 0x5A7A7A7A  # HB_DIRECTION_LTR, HB_SCRIPT_UNKNOWN ('Zzzz'), as SDL_ttf shapes
-    printable = [chr(c) for c in range(0x20, 0x7F)]
     pairs = {}
-    for a in printable:
-        for b in printable:
+    for a in characters:
+        for b in characters:
+            if not wanted(a + b):
+                continue
             hb.hb_buffer_reset(buffer)
             hb.hb_buffer_set_direction(buffer, ltr)
             hb.hb_buffer_set_script(buffer, unknown)
@@ -190,9 +210,31 @@ with concurrent.futures.ThreadPoolExecutor(max(1, jobs)) as pool:
 for rel, made_webp in pictures:
     table['images'][rel] = hashed('assets/' + rel[:-len('.png')] + '.webp', read(made_webp))
 for font in fonts:
-    name = os.path.basename(font)[:-len('.woff2')]
+    name = os.path.basename(font).split('.')[0]
     table['fonts'][name + '.ttf'] = hashed('assets/' + name + '.woff2', read(font))
     table.setdefault('kerning', {})[name + '.ttf'] = kerning(os.path.join('assets', name + '.ttf'))
+
+# Each language's table, fetched only when it is played: its compiled catalogue for the game, the
+# page's own texts, and the kerning of the pairs its letters add to English's.
+PAGE_TEXT = re.compile(r"""\bt\(\s*(?:'((?:[^'\\]|\\.)*)'|"((?:[^"\\]|\\.)*)")""")
+page_sources = ['web/page.js'] + sorted(os.path.join('web/page', n) for n in os.listdir('web/page') if n.endswith('.js'))
+page_ids = sorted({re.sub(r'\\(.)', r'\1', a or b) for src in page_sources
+                   for a, b in PAGE_TEXT.findall(read(src).decode())})
+table['languages'] = {}
+for code, (mo, texts) in LANGUAGES.items():
+    letters = sorted({c for t in texts.values() for c in t if c not in ASCII and c >= ' '})
+    language = {'catalogue': base64.b64encode(mo).decode(),
+                'page': {i: texts[i] for i in page_ids if texts.get(i)},
+                'kerning': {}, 'fonts': {}, 'letters': ''.join(',U+%04X' % ord(c) for c in letters)[1:]}
+    for font in fonts:
+        name = os.path.basename(font).split('.')[0] + '.ttf'
+        if letters:
+            cut = woff2(os.path.join('assets', name), language['letters'], '.' + code)
+            language['fonts'][name] = hashed('assets/%s.%s.woff2' % (name[:-len('.ttf')], code), read(cut))
+        language['kerning'][name] = kerning(os.path.join('assets', name), ASCII + letters,
+                                            lambda pair: pair[0] not in ASCII or pair[1] not in ASCII)['pairs']
+    table['languages'][code] = hashed('lang/%s.json' % code, json.dumps(language, ensure_ascii=False, separators=(',', ':'),
+                                                                        sort_keys=True).encode())
 
 wavs = [p for p in walk('assets/sounds') if p.endswith('.wav')]
 for wav, ms in zip(wavs, wav_lengths_ms(wavs)):

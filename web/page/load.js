@@ -4,6 +4,7 @@ import { SITE, canvasSize, fetchOk, game, params } from './shared.js';
 import { fail } from './screens.js';
 import { fontsArrived, wake } from './frames.js';
 import { fetchEffects } from './sound.js';
+import { fill, letterCuts, loadLanguages, t } from './lang.js';
 
 export const images = new Map(); // path -> {img, state: 'loading'|'ok'|'failed'}
 export const imageFiles = new Set(Object.keys(SITE.images));
@@ -119,24 +120,40 @@ export function ofDensity(paths) {
     });
 }
 
-function loadFont(file) {
+// A font's face: English's characters, or a language's letters beside them in the same family
+// (a cut of the same font, so every glyph measures as in the whole font).
+function loadFace(file, url, range) {
   const family = file.replace(/\.[^.]*$/, '');
-  return fetchOk(SITE.fonts[file], 'the font ' + file)
+  return fetchOk(url, 'the font ' + file)
     .then(function (r) {
       return r.arrayBuffer();
     })
     .then(function (data) {
-      const face = new FontFace(family, data);
+      const face = new FontFace(family, data, range ? { unicodeRange: range } : {});
       return face.load();
     })
     .then(function (face) {
       document.fonts.add(face);
-      fontFamilies.set(file, family);
+      return family;
     });
 }
 
+function loadFont(file) {
+  const cuts = letterCuts(file).map(function (cut) {
+    return loadFace(file, cut[0], cut[1]);
+  });
+  return Promise.all([loadFace(file, SITE.fonts[file])].concat(cuts)).then(function (families) {
+    fontFamilies.set(file, families[0]);
+  });
+}
+
+// After the language's table, which names its letters' cuts.
 function loadFonts() {
-  return Promise.all(Object.keys(SITE.fonts).map(loadFont)).then(fontsArrived);
+  return loadLanguages()
+    .then(function () {
+      return Promise.all(Object.keys(SITE.fonts).map(loadFont));
+    })
+    .then(fontsArrived);
 }
 
 // What ?script= names, or why it names nothing a run can use.
@@ -166,16 +183,18 @@ function loadForScript() {
       .map(function (f) {
         return loadImage(f, true);
       })
-      .concat([loadFonts(), script]),
+      .concat([loadFonts(), script, loadLanguages()]),
   );
 }
 
-// The splash's picture: main runs once it is in, with the program.
+// The splash's picture and the language's table: main runs once they are in, with the program.
 function loadFirst() {
   return Promise.all(
-    ofDensity([splashPicture]).map(function (f) {
-      return loadImage(f, true);
-    }),
+    ofDensity([splashPicture])
+      .map(function (f) {
+        return loadImage(f, true);
+      })
+      .concat([loadLanguages()]),
   );
 }
 
@@ -186,7 +205,7 @@ let fontsLoaded = null;
 function loadFontsFirst() {
   fontsLoaded = loadFonts();
   fontsLoaded.catch(function (e) {
-    fail('Quilbo cannot go on: ' + e.message + '. Check the connection and reload the page.');
+    fail(fill(t('Quilbo cannot go on: {0}. Check the connection and reload the page.'), e.message));
   });
 }
 
@@ -212,7 +231,7 @@ export function loadStart(scriptMode) {
   const assetsIn = scriptMode ? loadForScript() : loadFirst();
   // Said at once, whether or not the game's code is in yet; then main never runs.
   assetsIn.catch(function (e) {
-    fail('Quilbo cannot start: ' + e.message + '. Check the connection and reload the page.');
+    fail(fill(t('Quilbo cannot start: {0}. Check the connection and reload the page.'), e.message));
   });
   if (!scriptMode) {
     // The fonts once the program's bytes are in, while it compiles and the splash's picture

@@ -3,6 +3,7 @@
 // first visit carries no more than it plays. `quilbo.offline` says how far it is.
 import { SITE, q, scriptMode } from './shared.js';
 import { imageFiles, ofDensity, splashPicture, titlePictures } from './load.js';
+import { languageFiles } from './lang.js';
 
 let worker = false;
 export function initOffline() {
@@ -45,7 +46,8 @@ export function sceneChanged(op, name) {
   if (!titleUp && op === 'goto' && name === 'mainScreen') {
     titleUp = true;
     registered = navigator.serviceWorker.register('sw.js');
-    keepOffline(urls(ofDensity([splashPicture].concat(titlePictures)))).then(function () {
+    // The language played in, which the page fetched with the first picture.
+    keepOffline(urls(ofDensity([splashPicture].concat(titlePictures))).concat(languageFiles())).then(function () {
       if (q.offline === 'none') q.offline = 'partial';
     }, offlineFailed);
   }

@@ -1,6 +1,7 @@
 // The page's own screens around the canvas: loading, a fault's message, a script's banner and
 // its end, and the goodbye with its way back.
 import { canvas, params, q, scriptMode } from './shared.js';
+import { fill, t } from './lang.js';
 
 const loading = document.getElementById('loading');
 const message = document.getElementById('message');
@@ -30,7 +31,7 @@ export function fail(text) {
 // with a message rather than leave a canvas that no longer moves.
 export function failed(e) {
   const what = (e && e.message) || String(e);
-  fail('Quilbo stopped because of a fault: ' + what + '. Reload the page to play again.');
+  fail(fill(t('Quilbo stopped because of a fault: {0}. Reload the page to play again.'), what));
 }
 
 export function initScreens() {
@@ -51,7 +52,7 @@ export const screenCalls = {
     loading.hidden = true;
     if (scriptMode) {
       message.classList.add('banner');
-      message.textContent = 'Running the script ' + params.get('script') + '…';
+      message.textContent = fill(t('Running the script {0}…'), params.get('script'));
       message.hidden = false;
     }
   },

@@ -56,6 +56,11 @@ void quilboSoundStopAll();
 char* quilboQuery(const char* name);
 // The fetched `?script=` text, or null; the caller frees it.
 char* quilboScriptText();
+// The language the page chose ("en" for English); the caller frees it.
+char* quilboLanguage();
+// The compiled catalogue the page holds for `language`, its length in `size`; null when it holds
+// none. The caller frees it.
+unsigned char* quilboCatalogue(const char* language, int* size);
 // Tells the page the game runs (state "playing"), ended ("goodbye"), or failed with a message.
 void quilboStarted();
 void quilboGoodbye();

@@ -65,6 +65,16 @@ mergeInto(LibraryManager.library, {
   quilboQuery: function (name) { return quilboPageString(QuilboPage.query(UTF8ToString(name))); },
   quilboScriptText__deps: ['$quilboPageString'],
   quilboScriptText: function () { return quilboPageString(QuilboPage.scriptText()); },
+  quilboLanguage__deps: ['$quilboPageString'],
+  quilboLanguage: function () { return quilboPageString(QuilboPage.language()); },
+  quilboCatalogue: function (language, size) {
+    var bytes = QuilboPage.catalogue(UTF8ToString(language));
+    if (!bytes) return 0;
+    var p = _malloc(Math.max(1, bytes.length));
+    HEAPU8.set(bytes, p);
+    HEAP32[size >> 2] = bytes.length;
+    return p;
+  },
   quilboStarted: function () { QuilboPage.started(); },
   quilboGoodbye: function () { QuilboPage.goodbye(); },
   quilboScene: function (op, name) { QuilboPage.scene(UTF8ToString(op), UTF8ToString(name)); },

@@ -1,0 +1,155 @@
+// The page speaks the shipped languages: ?lang= or the browser's languages pick one, the page's
+// lang attribute and its own texts follow, and the game shows the same texts as headless runs.
+// English fetches no language's table and stays as it was.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { before, describe, test } from 'node:test';
+
+import * as h from './harness.mjs';
+
+const site = h.servedSite();
+
+// The title and the easy menu, dumped: what a language changes on the first screens.
+const tour = `seed 7
+wait 3200
+dump title.json
+tap 300 392
+wait 800
+dump easy.json
+`;
+
+function nativeDumps(script, lang) {
+  const run = h.runNative(script, { cwd: site.root, lang });
+  assert.equal(run.code, 0, run.stderr);
+  return {
+    trace: run.trace,
+    title: JSON.parse(fs.readFileSync(path.join(run.out, 'title.json'), 'utf8')),
+    easy: JSON.parse(fs.readFileSync(path.join(run.out, 'easy.json'), 'utf8')),
+  };
+}
+
+// The page in the game, its title settled; what it shows and says, and which language tables it asked for.
+async function titleOf(query, context = {}) {
+  return h.withPage(
+    site.browser,
+    site.server,
+    'phone',
+    async (page) => {
+      const tables = [];
+      page.on('request', (r) => {
+        if (new URL(r.url()).pathname.includes('/lang/')) tables.push(r.url());
+      });
+      await h.openGame(page, site.server, query);
+      const tree = await h.settled(page, 'the title screen', (t) => h.sceneShown(t, 'mainScreen') && !h.sceneShown(t, 'splash') && t);
+      const said = await page.evaluate(() => ({
+        lang: document.documentElement.lang,
+        loading: document.querySelector('#loading p').textContent,
+        goodbye: document.querySelector('#goodbye p').textContent,
+        again: document.getElementById('play-again').textContent,
+      }));
+      return { texts: h.shownTexts(tree).sort(), said, tables };
+    },
+    { context },
+  );
+}
+
+describe('the page in another language', () => {
+  let english;
+  let german;
+  before(() => {
+    fs.writeFileSync(path.join(site.root, 'examples/languages-tour.txt'), tour);
+    english = nativeDumps('examples/languages-tour.txt');
+    german = nativeDumps('examples/languages-tour.txt', 'de');
+  });
+
+  const german_page = { lang: 'de', loading: 'Quilbo lädt…', goodbye: 'Bis bald!', again: 'Nochmal spielen' };
+  const english_page = { lang: 'en', loading: 'Loading Quilbo…', goodbye: 'Bye for now!', again: 'Play again' };
+  const cases = [
+    ['?lang=de', 'seed=7&lang=de', {}, 'de'],
+    ['a German browser', 'seed=7', { locale: 'de-DE' }, 'de'],
+    ['?lang=de-AT in an English browser', 'seed=7&lang=de-AT', { locale: 'en-US' }, 'de'],
+    ['?lang= of a language not shipped', 'seed=7&lang=xx', { locale: 'de-DE' }, 'en'],
+    ['an English browser', 'seed=7', { locale: 'en-US' }, 'en'],
+    ['a browser whose languages are none shipped', 'seed=7', { locale: 'ja-JP' }, 'en'],
+  ];
+  for (const [name, query, context, lang] of cases) {
+    test(`${name} shows the ${lang === 'de' ? 'German' : 'English'} texts headless shows`, async () => {
+      const got = await titleOf(query, context);
+      const native = lang === 'de' ? german : english;
+      assert.deepEqual(got.texts, h.shownTexts(native.title).sort());
+      assert.deepEqual(got.said, lang === 'de' ? german_page : english_page);
+      // English asks for no table: its first visit is what it was.
+      assert.equal(got.tables.length, lang === 'de' ? 1 : 0, got.tables.join(' '));
+    });
+  }
+
+  // Every letter the game's translations use is drawn with the game's own fonts: a letter the
+  // page's cut lacks would fall back to the browser's fonts, which measure differently.
+  const shippedLanguages = fs
+    .readdirSync(path.join(h.repo, 'po'))
+    .filter((n) => n.endsWith('.po'))
+    .map((n) => n.slice(0, -3));
+  for (const lang of shippedLanguages) {
+    test(`?lang=${lang} draws every letter of its translations with the game's fonts`, async () => {
+      const po = fs.readFileSync(path.join(h.repo, 'po', `${lang}.po`), 'utf8');
+      const texts = [...po.matchAll(/^(?:msgstr(?:\[\d+\])? )?("(?:[^"\\]|\\.)*")$/gm)].map((m) => JSON.parse(m[1]));
+      // The page's own texts are drawn in the page's style, not the game's fonts.
+      const table = fs.readdirSync(path.join(h.siteDir, 'lang')).find((n) => n.startsWith(`${lang}.`) && n.endsWith('.json'));
+      const pageTexts = new Set(Object.values(JSON.parse(fs.readFileSync(path.join(h.siteDir, 'lang', table), 'utf8')).page));
+      const drawn = texts.filter((t) => !pageTexts.has(t));
+      const letters = [...new Set(drawn.join(''))].filter((c) => c > '~').join('');
+      assert.ok(letters.length > 0, `${lang} has letters beyond ASCII`);
+      const missing = await h.withPage(site.browser, site.server, 'phone', async (page) => {
+        await h.openGame(page, site.server, `seed=7&lang=${lang}`);
+        await h.until(page, 'the title screen', (tree) => h.sceneShown(tree, 'mainScreen'));
+        return page.evaluate((chars) => {
+          const c = document.createElement('canvas').getContext('2d');
+          const out = [];
+          for (const family of ['DejaVuSans', 'DroidSans-Bold', 'Galindo-Regular']) {
+            for (const ch of chars) {
+              c.font = `40px "${family}", monospace`;
+              const a = c.measureText(ch).width;
+              c.font = `40px "${family}", serif`;
+              if (c.measureText(ch).width !== a) out.push(`${family} ${ch}`);
+            }
+          }
+          return out;
+        }, letters);
+      });
+      assert.deepEqual(missing, []);
+    });
+  }
+
+  test('a script with a lang line dumps what headless dumps, byte for byte', async () => {
+    fs.writeFileSync(path.join(site.root, 'examples/languages-tour-de.txt'), 'lang de\n' + tour);
+    const native = nativeDumps('examples/languages-tour-de.txt');
+    assert.notDeepEqual(h.shownTexts(native.title), h.shownTexts(english.title), 'the script plays in German');
+    await h.withPage(site.browser, site.server, 'phone', async (page) => {
+      const r = await h.runInPage(page, site.server, 'examples/languages-tour-de.txt');
+      assert.equal(r.finished, true, r.error);
+      assert.equal(r.code, 0, r.error);
+      assert.equal(r.trace, native.trace, h.firstDifference(r.trace, native.trace));
+      for (const name of ['title', 'easy']) {
+        const dumped = await page.evaluate((n) => window.quilbo.output(n + '.json'), name);
+        assert.deepEqual(dumped, native[name], `${name}.json differs`);
+      }
+    });
+  });
+
+  test('a script without one stays English in a German browser', async () => {
+    await h.withPage(
+      site.browser,
+      site.server,
+      'phone',
+      async (page) => {
+        const r = await h.runInPage(page, site.server, 'examples/languages-tour.txt');
+        assert.equal(r.finished, true, r.error);
+        assert.equal(r.trace, english.trace, h.firstDifference(r.trace, english.trace));
+        assert.deepEqual(await page.evaluate(() => window.quilbo.output('title.json')), english.title);
+        assert.equal(await page.evaluate(() => document.documentElement.lang), 'de');
+      },
+      { context: { locale: 'de-DE' } },
+    );
+  });
+});

@@ -1,0 +1,105 @@
+// The language the page speaks: ?lang=, else the first of the browser's languages that is shipped,
+// else English. Its table (the game's catalogue, the page's own texts, the kerning its letters
+// add) is fetched only when it is played, with the first picture.
+import { SITE, fetchOk, params, scriptMode } from './shared.js';
+
+// A shipped language for a code as a browser or an address gives it ("de", "pt-BR", "fr_CA"):
+// the code itself, else its language alone; null when neither is shipped. English is always.
+function shipped(code) {
+  const m = /^([a-zA-Z]{2,3})(?:[-_]([a-zA-Z]{2}|\d{3}))?(?:[-_].*)?$/.exec(String(code || '').trim());
+  if (!m) return null;
+  const base = m[1].toLowerCase();
+  const whole = m[2] ? base + '_' + m[2].toUpperCase() : base;
+  for (const c of [whole, base]) if (c === 'en' || SITE.languages[c]) return c;
+  return null;
+}
+
+function choose() {
+  if (params.has('lang')) return shipped(params.get('lang')) || 'en';
+  const asked = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language];
+  for (const code of asked) {
+    const c = shipped(code);
+    if (c) return c;
+  }
+  return 'en';
+}
+
+export const language = choose();
+document.documentElement.lang = language.replace('_', '-');
+
+const tables = new Map(); // language -> its table, once in
+const catalogues = new Map(); // language -> its compiled catalogue's bytes
+
+// The page's own text in the page's language; `{0}` in it is placed by fill.
+export function t(text) {
+  const table = tables.get(language);
+  return (table && table.page[text]) || text;
+}
+export function fill(pattern, value) {
+  return pattern.split('{0}').join(value);
+}
+
+// The compiled catalogue of a language, for the game; null for one not shipped or not loaded.
+export function catalogueOf(code) {
+  return catalogues.get(code) || null;
+}
+
+// The address of the table the page plays in, and of its fonts' cut of its letters; none for English.
+export function languageFiles() {
+  const table = tables.get(language);
+  if (!table) return [];
+  return [SITE.languages[language]].concat(
+    Object.keys(table.fonts).map(function (f) {
+      return table.fonts[f];
+    }),
+  );
+}
+
+// Each loaded language's cut of `font` for the letters English lacks: [address, its characters as
+// a CSS unicode-range].
+export function letterCuts(font) {
+  const cuts = [];
+  tables.forEach(function (table) {
+    if (table.fonts[font]) cuts.push([table.fonts[font], table.letters]);
+  });
+  return cuts;
+}
+
+function decoded(base64) {
+  const text = atob(base64);
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+  return bytes;
+}
+
+function loadTable(code) {
+  return fetchOk(SITE.languages[code], 'the texts of ' + code)
+    .then(function (r) {
+      return r.json();
+    })
+    .then(function (table) {
+      tables.set(code, table);
+      catalogues.set(code, decoded(table.catalogue));
+      // Pairs with the language's letters, beside English's (a font's own, whichever language).
+      for (const font of Object.keys(table.kerning)) {
+        if (SITE.kerning[font]) Object.assign(SITE.kerning[font].pairs, table.kerning[font]);
+      }
+    });
+}
+
+// The page's texts that stand in index.html, in the page's language.
+function showTexts() {
+  document.querySelector('#loading p').textContent = t('Loading Quilbo…');
+  document.querySelector('#goodbye p').textContent = t('Bye for now!');
+  document.getElementById('play-again').textContent = t('Play again');
+}
+
+// The chosen language's table; a script run has every language's, as its `lang` line may name any.
+let languagesIn = null;
+export function loadLanguages() {
+  if (!languagesIn) {
+    const codes = scriptMode ? Object.keys(SITE.languages) : language === 'en' ? [] : [language];
+    languagesIn = Promise.all(codes.map(loadTable)).then(showTexts);
+  }
+  return languagesIn;
+}
