@@ -479,6 +479,19 @@ struct PixelMeasurer : TextMeasurer {
   }
 };
 
+// A stage measured by PixelMeasurer, and a 40-unit text on it with the room given.
+struct PixelStage {
+  PixelMeasurer measurer;
+  Stage stage;
+  PixelStage() { stage.setTextMeasurer(&measurer); }
+  Text& text(const char* label, double maxWidth, double maxHeight) {
+    Text& t = stage.add<Text>(label, systemFont, 40);
+    t.maxWidth = maxWidth;
+    t.maxHeight = maxHeight;
+    return t;
+  }
+};
+
 struct FitCase {
   const char* name;
   const char* text;
@@ -491,12 +504,8 @@ class TextFit : public ::testing::TestWithParam<FitCase> {};
 // A text with too little room is drawn at a smaller size that fits, and no smaller than it must.
 TEST_P(TextFit, ShrinksJustEnoughToFit) {
   const FitCase& c = GetParam();
-  PixelMeasurer measurer;
-  Stage stage;
-  stage.setTextMeasurer(&measurer);
-  Text& t = stage.add<Text>(c.text, systemFont, 40);
-  t.maxWidth = c.maxWidth;
-  t.maxHeight = c.maxHeight;
+  PixelStage fixture;
+  Text& t = fixture.text(c.text, c.maxWidth, c.maxHeight);
   const double drawn = t.drawnSize();
   if (!c.shrinks) {
     EXPECT_EQ(drawn, 40);
@@ -506,7 +515,7 @@ TEST_P(TextFit, ShrinksJustEnoughToFit) {
   const TextMetrics m = t.metrics();
   EXPECT_LE(m.width, c.maxWidth > 0 ? c.maxWidth : m.width);
   EXPECT_LE(m.height, c.maxHeight > 0 ? c.maxHeight : m.height);
-  const TextMetrics bigger = measurer.measure(systemFont, drawn + 1, c.text);
+  const TextMetrics bigger = fixture.measurer.measure(systemFont, drawn + 1, c.text);
   EXPECT_TRUE((c.maxWidth > 0 && bigger.width > c.maxWidth) || (c.maxHeight > 0 && bigger.height > c.maxHeight))
       << "a size of " << drawn + 1 << " would fit too";
   const Bounds b = t.contentBounds();
@@ -525,16 +534,13 @@ INSTANTIATE_TEST_SUITE_P(Rooms, TextFit,
 
 // The fit follows the text: a counter that grows shrinks, one that is reset grows back.
 TEST(DisplayText, FitFollowsTheTextAndIsWhatIsDrawn) {
-  PixelMeasurer measurer;
-  Stage stage;
-  stage.setTextMeasurer(&measurer);
-  Text& t = stage.add<Text>("Time: 9", systemFont, 40);
-  t.maxWidth = 200;
+  PixelStage fixture;
+  Text& t = fixture.text("Time: 9", 200, 0);
   EXPECT_EQ(t.drawnSize(), 40);
   t.text = "Time Left: 360";
   const double shrunk = t.drawnSize();
   EXPECT_LT(shrunk, 40);
-  DrawList list = drawList(stage, {});
+  DrawList list = drawList(fixture.stage, {});
   ASSERT_EQ(list.commands.size(), 1U);
   EXPECT_EQ(list.commands[0].size, shrunk);
   t.text = "Time: 9";
