@@ -10,6 +10,10 @@
 
 namespace quilbo {
 
+namespace {
+constexpr double titleMargin = 20;  // between the title and the screen's sides
+}  // namespace
+
 const ResultLook& wonLook() {
   static const ResultLook look{N_("You Won!"), {51, 255, 51}, {255, 255, 255}, {0, 255, 76.5}};
   return look;
@@ -36,6 +40,7 @@ void ResultOverlay::create(const platform::SceneParams&) {
   title.color = look_.fill;
   title.highlight = look_.highlight;
   title.shadow = look_.shadow;
+  title.maxWidth = config::contentWidth - 2 * titleMargin;
 
   ToggleButton::create(
       app_, &view(), ifc::centreX, bottomButtonY(app_), tr(app_, "Menu"),

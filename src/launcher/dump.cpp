@@ -68,6 +68,7 @@ struct KindFields {
     j["text"] = t.text;
     j["font"] = t.font;
     j["size"] = number(t.size);
+    if (t.drawnSize() != t.size) j["drawnSize"] = number(t.drawnSize());
     j["color"] = color(t.color);
     j["align"] = platform::toString(t.align);
     if (t.highlight) j["highlight"] = color(*t.highlight);

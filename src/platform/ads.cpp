@@ -84,6 +84,8 @@ bool validKey(const std::string& key) {
 // The panel: bright, so it is never taken for a screen of the game; plain shapes and the words it is given.
 constexpr double closeSize = 96;  // well over a small fingertip
 constexpr double closeMargin = 20;
+constexpr double tagMargin = 8;    // around the tag's word
+constexpr double cardMargin = 24;  // inside the card's frame
 const Color backdrop{46, 30, 84};
 const Color card{255, 247, 228};
 const Color ink{46, 30, 84};
@@ -261,6 +263,8 @@ void AdService::openPanel() {
   labelText.x = label.x;
   labelText.y = label.y;
   labelText.color = ink;
+  labelText.maxWidth = label.width - 2 * tagMargin;
+  labelText.maxHeight = label.height;
 
   for (const AdPanelLine& line : panelTexts_.lines) {
     Text& text = panel.add<Text>(line.text, systemFont, line.size);
@@ -268,6 +272,7 @@ void AdService::openPanel() {
     text.x = centreX;
     text.y = centreY + line.y;
     text.color = ink;
+    text.maxWidth = sheet.width - 2 * cardMargin;
   }
 
   // Four face-down tiles in bright colours: a board bigger than the last one.

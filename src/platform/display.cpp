@@ -196,9 +196,38 @@ TextMetrics PlaceholderTextMeasurer::measure(const std::string& /*font*/, double
   return {0.55 * size * static_cast<double>(letters(text)), 1.2 * size};
 }
 
-TextMetrics Text::metrics() const {
-  if (Stage* root = stage()) return root->textMeasurer().measure(font, size, text);
-  return PlaceholderTextMeasurer{}.measure(font, size, text);
+TextMeasurer& Text::measurer() const {
+  static PlaceholderTextMeasurer placeholder;
+  if (Stage* root = stage()) return root->textMeasurer();
+  return placeholder;
+}
+
+TextMetrics Text::metrics() const { return measurer().measure(font, drawnSize(), text); }
+
+double Text::drawnSize() const {
+  if ((maxWidth <= 0 && maxHeight <= 0) || size <= 0 || text.empty()) return size;
+  TextMeasurer& m = measurer();
+  if (fit_ && fit_->text == text && fit_->font == font && fit_->size == size && fit_->maxWidth == maxWidth &&
+      fit_->maxHeight == maxHeight && fit_->measurer == &m)
+    return fit_->drawn;
+  auto fits = [&](double s) {
+    const TextMetrics got = m.measure(font, s, text);
+    return (maxWidth <= 0 || got.width <= maxWidth) && (maxHeight <= 0 || got.height <= maxHeight);
+  };
+  double drawn = size;
+  if (!fits(size)) {
+    // Widths grow about in proportion to the size, but measures round to whole pixels: start
+    // from the proportion and step down until the text really fits.
+    const TextMetrics full = m.measure(font, size, text);
+    double ratio = 1;
+    if (maxWidth > 0 && full.width > maxWidth) ratio = std::min(ratio, maxWidth / full.width);
+    if (maxHeight > 0 && full.height > maxHeight) ratio = std::min(ratio, maxHeight / full.height);
+    drawn = size * ratio;
+    for (int i = 0; i < 100 && drawn > 1 && !fits(drawn); ++i) drawn -= std::max(0.25, drawn * 0.01);
+    drawn = std::max(drawn, 1.0);
+  }
+  fit_ = Fit{text, font, size, maxWidth, maxHeight, &m, drawn};
+  return drawn;
 }
 
 Bounds Text::localBounds() const {

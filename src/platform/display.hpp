@@ -251,10 +251,29 @@ class Text : public DisplayObject {
   // Embossed text: drawn with a highlight below-right and a shadow above-left of the fill.
   std::optional<Color> highlight;
   std::optional<Color> shadow;
+  // The room the text has (0: no limit). A text that would be wider or taller is drawn at the
+  // largest size that fits, so a long translation shrinks instead of spilling out of its place.
+  double maxWidth = 0;
+  double maxHeight = 0;
 
   static constexpr DisplayKind staticKind = DisplayKind::text;
   Bounds localBounds() const override;
-  TextMetrics metrics() const;
+  TextMetrics metrics() const;  // at the drawn size
+  double drawnSize() const;     // `size`, or smaller to fit the room
+
+ private:
+  TextMeasurer& measurer() const;
+  // The last fit, so a text that did not change is not measured again every frame.
+  struct Fit {
+    std::string text;
+    std::string font;
+    double size = 0;
+    double maxWidth = 0;
+    double maxHeight = 0;
+    const TextMeasurer* measurer = nullptr;
+    double drawn = 0;
+  };
+  mutable std::optional<Fit> fit_;
 };
 
 // A frame of an image sheet, trimmed: the rectangle (x, y, width, height) of the image is

@@ -100,7 +100,7 @@ class Builder {
       DrawCommand& c = push(DrawOp::text, text, t, alpha, shown);
       c.text = text.text;
       c.font = text.font;
-      c.size = text.size;
+      c.size = text.drawnSize();
       c.align = text.align;
       c.color = color;
       c.dx = dx;

@@ -28,6 +28,7 @@ constexpr double panelMinWidth = 420;
 constexpr double panelMaxWidth = 580;
 constexpr double panelHeight = 240;
 constexpr double padding = 30;
+constexpr double labelMargin = 8;  // between a button's word and its edge
 const Color ink{0, 0, 0};
 const Color paper{245, 245, 245};
 const Color edge{200, 200, 200};
@@ -126,12 +127,14 @@ void System::buildPanel() {
   title.x = centreX;
   title.y = centreY - 70;
   title.color = ink;
+  title.maxWidth = panelMaxWidth - 2 * padding;
 
   Text& message = panel.add<Text>(alert_->message, systemFont, 20);
   message.name = "alertMessage";
   message.x = centreX;
   message.y = centreY - 20;
   message.color = Color{60, 60, 60};
+  message.maxWidth = panelMaxWidth - 2 * padding;
 
   const auto& buttons = alert_->buttons;
   double row = static_cast<double>(buttons.size()) * buttonWidth +
@@ -162,6 +165,8 @@ void System::buildPanel() {
     label.x = button.x;
     label.y = button.y;
     label.color = white;
+    label.maxWidth = buttonWidth - 2 * labelMargin;
+    label.maxHeight = buttonHeight;
   }
 }
 

@@ -30,6 +30,8 @@ void Huds::create(LayerGroup& layers, int duration) {
     t.color = {0, 0, 0};
     t.alpha = 1;
     t.align = align;
+    // The two share the top line: each keeps to its own half.
+    t.maxWidth = (safe.right - safe.left) / 2 - 30;
     t.x = x;
     t.y = textY();
     return t;

@@ -7,6 +7,10 @@ namespace quilbo {
 using platform::TouchEvent;
 using platform::TouchPhase;
 
+namespace {
+constexpr double labelMargin = 10;  // between a label and the button's edge
+}  // namespace
+
 PushButtonClass& loadPushButtonClass(platform::App& app) {
   if (auto* c = app.modules().find<PushButtonClass>()) return *c;
   auto& c = app.modules().emplace<PushButtonClass>();
@@ -66,6 +70,9 @@ void PushButton::draw(platform::Group& parent) {
   text.x = x;
   text.y = y;
   text.color = labelColor;
+  // A long translation shrinks to stay clear of the button's edge.
+  text.maxWidth = width - 2 * labelMargin;
+  text.maxHeight = height;
   label = &text;
 }
 

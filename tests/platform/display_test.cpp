@@ -1,8 +1,9 @@
 #include "platform/display.hpp"
-
 #include <gtest/gtest.h>
+#include "platform/drawlist.hpp"
 
 #include <cctype>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -468,6 +469,82 @@ TEST(DisplaySprite, SetSequenceStartsTheNewOneFromItsFirstFrame) {
   EXPECT_EQ(s.sheetFrame(), 3);
   s.setSequence("missing");  // ignored
   EXPECT_EQ(s.sequence(), "b");
+}
+
+// Measures at whole pixel sizes, as the fonts do: half an em per letter, 1.2 em high.
+struct PixelMeasurer : TextMeasurer {
+  TextMetrics measure(const std::string&, double size, const std::string& text) override {
+    const double px = std::round(size);
+    return {0.5 * px * static_cast<double>(text.size()), 1.2 * px};
+  }
+};
+
+// A stage measured by PixelMeasurer, and a 40-unit text on it with the room given.
+struct PixelStage {
+  PixelMeasurer measurer;
+  Stage stage;
+  PixelStage() { stage.setTextMeasurer(&measurer); }
+  Text& text(const char* label, double maxWidth, double maxHeight) {
+    Text& t = stage.add<Text>(label, systemFont, 40);
+    t.maxWidth = maxWidth;
+    t.maxHeight = maxHeight;
+    return t;
+  }
+};
+
+struct FitCase {
+  const char* name;
+  const char* text;
+  double maxWidth, maxHeight;
+  bool shrinks;
+};
+
+class TextFit : public ::testing::TestWithParam<FitCase> {};
+
+// A text with too little room is drawn at a smaller size that fits, and no smaller than it must.
+TEST_P(TextFit, ShrinksJustEnoughToFit) {
+  const FitCase& c = GetParam();
+  PixelStage fixture;
+  Text& t = fixture.text(c.text, c.maxWidth, c.maxHeight);
+  const double drawn = t.drawnSize();
+  if (!c.shrinks) {
+    EXPECT_EQ(drawn, 40);
+    return;
+  }
+  EXPECT_LT(drawn, 40);
+  const TextMetrics m = t.metrics();
+  EXPECT_LE(m.width, c.maxWidth > 0 ? c.maxWidth : m.width);
+  EXPECT_LE(m.height, c.maxHeight > 0 ? c.maxHeight : m.height);
+  const TextMetrics bigger = fixture.measurer.measure(systemFont, drawn + 1, c.text);
+  EXPECT_TRUE((c.maxWidth > 0 && bigger.width > c.maxWidth) || (c.maxHeight > 0 && bigger.height > c.maxHeight))
+      << "a size of " << drawn + 1 << " would fit too";
+  const Bounds b = t.contentBounds();
+  EXPECT_DOUBLE_EQ(b.xMax - b.xMin, m.width);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, TextFit,
+                         ::testing::Values(FitCase{"noLimit", "a long text of many letters", 0, 0, false},
+                                           FitCase{"roomEnough", "Easy", 250, 50, false},
+                                           FitCase{"exactlyWide", "abcd", 80, 0, false},
+                                           FitCase{"tooWide", "Makkelijk, 20 kaartjes", 230, 50, true},
+                                           FitCase{"tooTall", "Hi", 0, 30, true},
+                                           FitCase{"both", "Gemiddeld, 12 kaartjes", 200, 20, true},
+                                           FitCase{"empty", "", 10, 10, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The fit follows the text: a counter that grows shrinks, one that is reset grows back.
+TEST(DisplayText, FitFollowsTheTextAndIsWhatIsDrawn) {
+  PixelStage fixture;
+  Text& t = fixture.text("Time: 9", 200, 0);
+  EXPECT_EQ(t.drawnSize(), 40);
+  t.text = "Time Left: 360";
+  const double shrunk = t.drawnSize();
+  EXPECT_LT(shrunk, 40);
+  DrawList list = drawList(fixture.stage, {});
+  ASSERT_EQ(list.commands.size(), 1U);
+  EXPECT_EQ(list.commands[0].size, shrunk);
+  t.text = "Time: 9";
+  EXPECT_EQ(t.drawnSize(), 40);
 }
 
 }  // namespace

@@ -43,6 +43,9 @@ std::vector<std::uint32_t> codePoints(const std::string& text) {
   return out;
 }
 
+// A text shrunk to fit is still read easily: never below this share of the size it was designed at.
+constexpr double legibleShare = 0.7;
+
 bool inside(const platform::Bounds& inner, const platform::Bounds& outer) {
   constexpr double slack = 0.5;  // rounding of the measure
   return inner.xMin >= outer.xMin - slack && inner.xMax <= outer.xMax + slack && inner.yMin >= outer.yMin - slack &&
@@ -123,6 +126,11 @@ class Languages : public testing::TestWithParam<const char*> {
           smallest = area;
         }
       }
+    }
+    EXPECT_GE(text->drawnSize(), legibleShare * text->size)
+        << '"' << text->text << "\" shrinks from " << text->size << " to " << text->drawnSize();
+    if (GetParam() == std::string("en")) {
+      EXPECT_EQ(text->drawnSize(), text->size) << "English shrinks: " << text->text;
     }
     EXPECT_TRUE(inside(bounds, place)) << '"' << text->text << "\" is " << (bounds.xMax - bounds.xMin)
                                        << " wide, its place " << (place.xMax - place.xMin);
@@ -206,7 +214,8 @@ TEST_P(Languages, EveryScreenShowsItsTextsFittingInTheirFonts) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, Languages, testing::Values("en", "de", "es", "fr", "it", "sv"),
+INSTANTIATE_TEST_SUITE_P(Shipped, Languages,
+                         testing::Values("en", "da", "de", "es", "fr", "it", "nb", "nl", "pt", "sv"),
                          [](const auto& info) { return std::string(info.param); });
 
 // A language is really read: its texts are not the English ones.
