@@ -5,7 +5,9 @@ import globals from 'globals';
 
 // What emscripten's runtime leaves global for the page, and the table tools/build-web fills in.
 const program = {
+  HEAP32: 'readonly',
   HEAPF64: 'readonly',
+  HEAPU8: 'readonly',
   UTF8ToString: 'readonly',
   addRunDependency: 'readonly',
   lengthBytesUTF8: 'readonly',
