@@ -41,22 +41,10 @@ class GoldenScreens : public testing::Test {
   Runner& runner() { return *runner_; }
 
   bool settle(const std::string& scene, const std::string& overlay) {
-    bool reached = runner_->runUntil(
-        [&] {
-          auto& s = app().scenes();
-          return s.currentScene() == scene && s.currentOverlay() == overlay && !s.transitioning();
-        },
-        30 * 20);
-    runner_->step(3);
-    return reached;
+    return sdltest::settleOn(*runner_, scene, overlay);
   }
 
-  void tapLabel(const std::string& label) {
-    const platform::Text* text = findText(app().stage(), label);
-    ASSERT_NE(text, nullptr) << label;
-    platform::Bounds b = text->contentBounds();
-    runner_->tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
-  }
+  void tapLabel(const std::string& label) { ASSERT_TRUE(sdltest::tapText(*runner_, label)) << label; }
 
   // From the title screen to a board; the advert asked for on the way is left to `ads`.
   void playBoard(const std::string& difficulty, const std::string& board, platform::AdMode ads) {

@@ -69,22 +69,10 @@ class Languages : public testing::TestWithParam<const char*> {
   std::string tr(const char* msgid) { return quilbo::tr(app(), msgid); }
 
   bool settle(const std::string& scene, const std::string& overlay) {
-    const bool reached = runner_->runUntil(
-        [&] {
-          auto& s = app().scenes();
-          return s.currentScene() == scene && s.currentOverlay() == overlay && !s.transitioning();
-        },
-        30 * 20);
-    runner_->step(3);
-    return reached;
+    return sdltest::settleOn(*runner_, scene, overlay);
   }
 
-  void tap(const std::string& label) {
-    const platform::Text* text = sdltest::findText(app().stage(), label);
-    ASSERT_NE(text, nullptr) << label;
-    const platform::Bounds b = text->contentBounds();
-    runner_->tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
-  }
+  void tap(const std::string& label) { ASSERT_TRUE(sdltest::tapText(*runner_, label)) << label; }
 
   // The screen shows each of `expected`, and every text on it fits its place in its own font.
   void check(const std::string& screen, const std::vector<std::string>& expected) {
