@@ -210,15 +210,15 @@ double Text::drawnSize() const {
   if (fit_ && fit_->text == text && fit_->font == font && fit_->size == size && fit_->maxWidth == maxWidth &&
       fit_->maxHeight == maxHeight && fit_->measurer == &m)
     return fit_->drawn;
-  auto fits = [&](double s) {
-    const TextMetrics got = m.measure(font, s, text);
+  auto within = [&](const TextMetrics& got) {
     return (maxWidth <= 0 || got.width <= maxWidth) && (maxHeight <= 0 || got.height <= maxHeight);
   };
+  auto fits = [&](double s) { return within(m.measure(font, s, text)); };
+  const TextMetrics full = m.measure(font, size, text);
   double drawn = size;
-  if (!fits(size)) {
+  if (!within(full)) {
     // Widths grow about in proportion to the size, but measures round to whole pixels: start
     // from the proportion and step down until the text really fits.
-    const TextMetrics full = m.measure(font, size, text);
     double ratio = 1;
     if (maxWidth > 0 && full.width > maxWidth) ratio = std::min(ratio, maxWidth / full.width);
     if (maxHeight > 0 && full.height > maxHeight) ratio = std::min(ratio, maxHeight / full.height);
