@@ -30,41 +30,57 @@ function nativeDumps(script, lang) {
 }
 
 // The page in the game, its title settled; what it shows and says, and which language tables it asked for.
-async function titleOf(query, context = {}) {
-  return h.withPage(
-    site.browser,
-    site.server,
-    'phone',
-    async (page) => {
-      const tables = [];
-      page.on('request', (r) => {
-        if (new URL(r.url()).pathname.includes('/lang/')) tables.push(r.url());
-      });
-      await h.openGame(page, site.server, query);
-      const tree = await h.settled(page, 'the title screen', (t) => h.sceneShown(t, 'mainScreen') && !h.sceneShown(t, 'splash') && t);
-      const said = await page.evaluate(() => ({
-        lang: document.documentElement.lang,
-        loading: document.querySelector('#loading p').textContent,
-        goodbye: document.querySelector('#goodbye p').textContent,
-        again: document.getElementById('play-again').textContent,
-      }));
-      return { texts: h.shownTexts(tree).sort(), said, tables };
-    },
-    { context },
-  );
+async function titleIn(page, query) {
+  const tables = [];
+  page.on('request', (r) => {
+    if (new URL(r.url()).pathname.includes('/lang/')) tables.push(r.url());
+  });
+  await h.openGame(page, site.server, query);
+  const tree = await h.settled(page, 'the title screen', (t) => h.sceneShown(t, 'mainScreen') && !h.sceneShown(t, 'splash') && t);
+  const said = await page.evaluate(() => ({
+    lang: document.documentElement.lang,
+    loading: document.querySelector('#loading p').textContent,
+    goodbye: document.querySelector('#goodbye p').textContent,
+    again: document.getElementById('play-again').textContent,
+  }));
+  return { texts: h.shownTexts(tree).sort(), said, tables };
 }
 
+function titleOf(query, context = {}) {
+  return h.withPage(site.browser, site.server, 'phone', (page) => titleIn(page, query), { context });
+}
+
+// What the page itself says in each language the cases below play in.
+const pageTexts = {
+  en: {
+    lang: 'en',
+    loading: 'Loading Quilbo…',
+    goodbye: 'Bye for now!',
+    again: 'Play again',
+  },
+  de: {
+    lang: 'de',
+    loading: 'Quilbo lädt…',
+    goodbye: 'Bis bald!',
+    again: 'Nochmal spielen',
+  },
+  nb: {
+    lang: 'nb',
+    loading: 'Laster inn Quilbo…',
+    goodbye: 'Ha det så lenge!',
+    again: 'Spill igjen',
+  },
+};
+
 describe('the page in another language', () => {
-  let english;
-  let german;
+  const natives = {};
   before(() => {
     fs.writeFileSync(path.join(site.root, 'examples/languages-tour.txt'), tour);
-    english = nativeDumps('examples/languages-tour.txt');
-    german = nativeDumps('examples/languages-tour.txt', 'de');
+    for (const lang of Object.keys(pageTexts)) {
+      natives[lang] = nativeDumps('examples/languages-tour.txt', lang === 'en' ? undefined : lang);
+    }
   });
 
-  const german_page = { lang: 'de', loading: 'Quilbo lädt…', goodbye: 'Bis bald!', again: 'Nochmal spielen' };
-  const english_page = { lang: 'en', loading: 'Loading Quilbo…', goodbye: 'Bye for now!', again: 'Play again' };
   const cases = [
     ['?lang=de', 'seed=7&lang=de', {}, 'de'],
     ['a German browser', 'seed=7', { locale: 'de-DE' }, 'de'],
@@ -72,15 +88,20 @@ describe('the page in another language', () => {
     ['?lang= of a language not shipped', 'seed=7&lang=xx', { locale: 'de-DE' }, 'en'],
     ['an English browser', 'seed=7', { locale: 'en-US' }, 'en'],
     ['a browser whose languages are none shipped', 'seed=7', { locale: 'ja-JP' }, 'en'],
+    // Norwegian alone is Bokmål, as gettext's aliases have it; Nynorsk is not shipped.
+    ['?lang=no', 'seed=7&lang=no', { locale: 'en-US' }, 'nb'],
+    ['?lang=no-NO', 'seed=7&lang=no-NO', { locale: 'en-US' }, 'nb'],
+    ['a browser asking for no-NO', 'seed=7', { locale: 'no-NO' }, 'nb'],
+    ['?lang=nn', 'seed=7&lang=nn', { locale: 'en-US' }, 'en'],
+    ['a Nynorsk browser', 'seed=7', { locale: 'nn-NO' }, 'en'],
   ];
   for (const [name, query, context, lang] of cases) {
-    test(`${name} shows the ${lang === 'de' ? 'German' : 'English'} texts headless shows`, async () => {
+    test(`${name} shows the ${lang} texts headless shows`, async () => {
       const got = await titleOf(query, context);
-      const native = lang === 'de' ? german : english;
-      assert.deepEqual(got.texts, h.shownTexts(native.title).sort());
-      assert.deepEqual(got.said, lang === 'de' ? german_page : english_page);
+      assert.deepEqual(got.texts, h.shownTexts(natives[lang].title).sort());
+      assert.deepEqual(got.said, pageTexts[lang]);
       // English asks for no table: its first visit is what it was.
-      assert.equal(got.tables.length, lang === 'de' ? 1 : 0, got.tables.join(' '));
+      assert.equal(got.tables.length, lang === 'en' ? 0 : 1, got.tables.join(' '));
     });
   }
 
@@ -124,7 +145,7 @@ describe('the page in another language', () => {
   test('a script with a lang line dumps what headless dumps, byte for byte', async () => {
     fs.writeFileSync(path.join(site.root, 'examples/languages-tour-de.txt'), 'lang de\n' + tour);
     const native = nativeDumps('examples/languages-tour-de.txt');
-    assert.notDeepEqual(h.shownTexts(native.title), h.shownTexts(english.title), 'the script plays in German');
+    assert.notDeepEqual(h.shownTexts(native.title), h.shownTexts(natives.en.title), 'the script plays in German');
     await h.withPage(site.browser, site.server, 'phone', async (page) => {
       const r = await h.runInPage(page, site.server, 'examples/languages-tour-de.txt');
       assert.equal(r.finished, true, r.error);
@@ -145,8 +166,8 @@ describe('the page in another language', () => {
       async (page) => {
         const r = await h.runInPage(page, site.server, 'examples/languages-tour.txt');
         assert.equal(r.finished, true, r.error);
-        assert.equal(r.trace, english.trace, h.firstDifference(r.trace, english.trace));
-        assert.deepEqual(await page.evaluate(() => window.quilbo.output('title.json')), english.title);
+        assert.equal(r.trace, natives.en.trace, h.firstDifference(r.trace, natives.en.trace));
+        assert.deepEqual(await page.evaluate(() => window.quilbo.output('title.json')), natives.en.title);
         assert.equal(await page.evaluate(() => document.documentElement.lang), 'de');
       },
       { context: { locale: 'de-DE' } },

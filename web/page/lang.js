@@ -3,12 +3,17 @@
 // add) is fetched only when it is played, with the first picture.
 import { SITE, fetchOk, params, scriptMode } from './shared.js';
 
+// Codes that mean another language, as gettext's aliases have them: Norwegian without more is
+// written in Bokmål (Nynorsk, "nn", is a language of its own).
+const ALIASES = { no: 'nb' };
+
 // A shipped language for a code as a browser or an address gives it ("de", "pt-BR", "fr_CA"):
 // the code itself, else its language alone; null when neither is shipped. English is always.
 function shipped(code) {
   const m = /^([a-zA-Z]{2,3})(?:[-_]([a-zA-Z]{2}|\d{3}))?(?:[-_].*)?$/.exec(String(code || '').trim());
   if (!m) return null;
-  const base = m[1].toLowerCase();
+  const asked = m[1].toLowerCase();
+  const base = ALIASES[asked] || asked;
   const whole = m[2] ? base + '_' + m[2].toUpperCase() : base;
   for (const c of [whole, base]) if (c === 'en' || SITE.languages[c]) return c;
   return null;
