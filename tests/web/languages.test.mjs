@@ -105,6 +105,53 @@ describe('the page in another language', () => {
     });
   }
 
+  // Every frame's loading text as shown (null while hidden), and whether the page's script had run.
+  const watchLoading = () => {
+    window.loadingSeen = [];
+    const look = () => {
+      const box = document.getElementById('loading');
+      const text = box && box.querySelector('p');
+      if (text) {
+        const shown = !box.hidden && getComputedStyle(text).visibility === 'visible';
+        window.loadingSeen.push([shown ? text.textContent : null, !!window.quilbo]);
+      }
+      if (!box || !box.hidden) requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+  };
+
+  test('the loading text is in the page\'s language from the first paint, before its table is in', async () => {
+    await h.withPage(
+      site.browser,
+      site.server,
+      'phone',
+      async (page, { context }) => {
+        // The page's script late, so the browser paints without it; the table held until looked at.
+        let release;
+        const held = new Promise((done) => (release = done));
+        await context.route(/\/page\.[0-9a-f]+\.js$/, async (route) => {
+          await new Promise((done) => setTimeout(done, 1500));
+          await route.continue();
+        });
+        await context.route(/\/lang\//, async (route) => {
+          await held;
+          await route.continue();
+        });
+        await page.goto(`${site.server.url}index.html?seed=7`);
+        await page.waitForFunction(() => window.quilbo && window.loadingSeen.some((f) => f[1]), null, { timeout: 30000 });
+        const beforeTable = await page.evaluate(() => window.loadingSeen);
+        release();
+        await page.waitForFunction(() => window.quilbo.state === 'playing', null, { timeout: 30000 });
+        const seen = await page.evaluate(() => window.loadingSeen);
+        assert.ok(beforeTable.some((f) => !f[1]), 'no frame was painted before the page\'s script ran');
+        const shown = [...new Set(seen.map((f) => f[0]).filter((t) => t !== null))];
+        assert.deepEqual(shown, [pageTexts.de.loading]);
+        assert.ok(beforeTable.some((f) => f[0] === pageTexts.de.loading), 'not shown before the table came');
+      },
+      { context: { locale: 'de-DE' }, init: [watchLoading] },
+    );
+  });
+
   // Every letter the game's translations use is drawn with the game's own fonts: a letter the
   // page's cut lacks would fall back to the browser's fonts, which measure differently.
   const shippedLanguages = fs

@@ -221,6 +221,11 @@ page_sources = ['web/page.js'] + sorted(os.path.join('web/page', n) for n in os.
 page_ids = sorted({re.sub(r'\\(.)', r'\1', a or b) for src in page_sources
                    for a, b in PAGE_TEXT.findall(read(src).decode())})
 table['languages'] = {}
+# The loading text of every language rides in the page's own table, a few bytes each, so that the
+# first paint is in the page's language rather than in English until the language's table is in.
+LOADING = 'Loading Quilbo…'
+assert LOADING in read('web/index.html').decode() and LOADING in page_ids, 'the loading text is not what the page shows'
+table['loading'] = {code: texts[LOADING] for code, (_, texts) in LANGUAGES.items() if texts.get(LOADING)}
 for code, (mo, texts) in LANGUAGES.items():
     letters = sorted({c for t in texts.values() for c in t if c not in ASCII and c >= ' '})
     language = {'catalogue': base64.b64encode(mo).decode(),

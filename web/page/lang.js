@@ -29,8 +29,17 @@ function choose() {
   return 'en';
 }
 
-export const language = choose();
-document.documentElement.lang = language.replace('_', '-');
+// The page's language, its lang attribute and its loading text, which the page's table carries
+// for every shipped language so that the first paint is already in it.
+const loadingText = document.querySelector('#loading p');
+export let language = 'en';
+function speak(code) {
+  language = code;
+  document.documentElement.lang = code.replace('_', '-');
+  loadingText.textContent = (code !== 'en' && SITE.loading[code]) || 'Loading Quilbo…';
+  loadingText.classList.add('chosen');
+}
+speak(choose());
 
 const tables = new Map(); // language -> its table, once in
 const catalogues = new Map(); // language -> its compiled catalogue's bytes
@@ -94,7 +103,7 @@ function loadTable(code) {
 
 // The page's texts that stand in index.html, in the page's language.
 function showTexts() {
-  document.querySelector('#loading p').textContent = t('Loading Quilbo…');
+  loadingText.textContent = t('Loading Quilbo…');
   document.querySelector('#goodbye p').textContent = t('Bye for now!');
   document.getElementById('play-again').textContent = t('Play again');
 }
