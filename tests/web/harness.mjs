@@ -103,12 +103,15 @@ export function servedSite() {
   return site;
 }
 
-export async function withPage(browser, server, device, body, { init = [], context: options = {} } = {}) {
+// `failing` matches the addresses a test fails on purpose: the browser's own line for each is no fault.
+export async function withPage(browser, server, device, body, { init = [], context: options = {}, failing = null } = {}) {
   const context = await browser.newContext({ ...devices[device], ...options });
   const faults = [];
   context.on('weberror', (e) => faults.push(`page error: ${e.error().stack || e.error().message}`));
   context.on('console', (m) => {
-    if (m.type() === 'error') faults.push(`console error: ${m.text()} (${m.location().url})`);
+    if (m.type() !== 'error') return;
+    if (failing && /^Failed to load resource:/.test(m.text()) && failing.test(m.location().url)) return;
+    faults.push(`console error: ${m.text()} (${m.location().url})`);
   });
   context.on('request', (r) => {
     const url = new URL(r.url());

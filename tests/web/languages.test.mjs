@@ -152,6 +152,48 @@ describe('the page in another language', () => {
     );
   });
 
+  // A language table that does not come, or comes damaged, leaves the page playing in English,
+  // said once on the console.
+  const cut = (keep) => async (route) => {
+    const body = await (await route.fetch()).body();
+    await route.fulfill({ status: 200, contentType: 'application/json', body: keep(body) });
+  };
+  const brokenTables = [
+    ['is not found', (route) => route.fulfill({ status: 404, body: '' }), /^could not load the texts of de \(404 /],
+    ['cannot be fetched', (route) => route.abort('internetdisconnected'), /^could not load the texts of de \(no connection\)/],
+    ['is cut short', cut((b) => b.subarray(0, b.length >> 1)), /^the texts of de are damaged \(/],
+    ['is no table', cut(() => '[1, 2]'), /^the texts of de are damaged \(no catalogue or letters\)/],
+    [
+      'holds no catalogue',
+      cut((b) => JSON.stringify({ ...JSON.parse(b), catalogue: Buffer.from('not a catalogue at all, but long').toString('base64') })),
+      /^the texts of de are damaged \(not a catalogue\)/,
+    ],
+    ['holds a catalogue that is not base64', cut((b) => JSON.stringify({ ...JSON.parse(b), catalogue: '*' })), /\(not a catalogue\)/],
+  ];
+  for (const [name, answer, said] of brokenTables) {
+    test(`a German table that ${name} leaves the page in English, said once`, async () => {
+      const warnings = [];
+      const got = await h.withPage(
+        site.browser,
+        site.server,
+        'phone',
+        async (page, { context }) => {
+          page.on('console', (m) => {
+            if (m.type() === 'warning') warnings.push(m.text());
+          });
+          await context.route(/\/lang\//, answer);
+          return titleIn(page, 'seed=7');
+        },
+        { context: { locale: 'de-DE' }, failing: /\/lang\// },
+      );
+      assert.deepEqual(got.texts, h.shownTexts(natives.en.title).sort());
+      assert.deepEqual(got.said, pageTexts.en);
+      assert.equal(warnings.length, 1, warnings.join('\n'));
+      assert.match(warnings[0], said);
+      assert.match(warnings[0], /; playing in English$/);
+    });
+  }
+
   // Every letter the game's translations use is drawn with the game's own fonts: a letter the
   // page's cut lacks would fall back to the browser's fonts, which measure differently.
   const shippedLanguages = fs

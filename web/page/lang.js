@@ -86,19 +86,62 @@ function decoded(base64) {
   return bytes;
 }
 
+// Why a table is no table the page can use; null when it is one.
+function tableProblem(table) {
+  if (!table || typeof table !== 'object') return 'not a table';
+  if (typeof table.catalogue !== 'string' || typeof table.letters !== 'string') return 'no catalogue or letters';
+  for (const part of ['page', 'fonts', 'kerning']) {
+    if (!table[part] || typeof table[part] !== 'object') return 'no ' + part;
+  }
+  return null;
+}
+
+// A compiled catalogue begins with its magic number in either byte order.
+function isCatalogue(bytes) {
+  if (bytes.length < 28) return false;
+  const magic = ((bytes[0] << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3]) >>> 0;
+  return magic === 0x950412de || magic === 0xde120495;
+}
+
+// A table that cannot be fetched or read leaves the page in English, said once; nothing of it
+// is kept.
 function loadTable(code) {
   return fetchOk(SITE.languages[code], 'the texts of ' + code)
     .then(function (r) {
-      return r.json();
+      return r.json().then(
+        function (table) {
+          const problem = tableProblem(table);
+          if (problem) throw new Error('the texts of ' + code + ' are damaged (' + problem + ')');
+          let bytes = null;
+          try {
+            bytes = decoded(table.catalogue);
+          } catch (e) {
+            bytes = new Uint8Array(0);
+          }
+          if (!isCatalogue(bytes)) throw new Error('the texts of ' + code + ' are damaged (not a catalogue)');
+          return [table, bytes];
+        },
+        function (e) {
+          throw new Error('the texts of ' + code + ' are damaged (' + e.message + ')');
+        },
+      );
     })
-    .then(function (table) {
-      tables.set(code, table);
-      catalogues.set(code, decoded(table.catalogue));
-      // Pairs with the language's letters, beside English's (a font's own, whichever language).
-      for (const font of Object.keys(table.kerning)) {
-        if (SITE.kerning[font]) Object.assign(SITE.kerning[font].pairs, table.kerning[font]);
-      }
-    });
+    .then(
+      function (loaded) {
+        const table = loaded[0];
+        tables.set(code, table);
+        catalogues.set(code, loaded[1]);
+        // Pairs with the language's letters, beside English's (a font's own, whichever language).
+        for (const font of Object.keys(table.kerning)) {
+          if (SITE.kerning[font]) Object.assign(SITE.kerning[font].pairs, table.kerning[font]);
+        }
+      },
+      function (e) {
+        const played = code === language && !scriptMode;
+        console.warn(e.message + (played ? '; playing in English' : ''));
+        if (played) speak('en');
+      },
+    );
 }
 
 // The page's texts that stand in index.html, in the page's language.
