@@ -39,6 +39,8 @@ async function titleIn(page, query) {
   const tree = await h.settled(page, 'the title screen', (t) => h.sceneShown(t, 'mainScreen') && !h.sceneShown(t, 'splash') && t);
   const said = await page.evaluate(() => ({
     lang: document.documentElement.lang,
+    title: document.title,
+    description: document.querySelector('meta[name=description]').content,
     loading: document.querySelector('#loading p').textContent,
     goodbye: document.querySelector('#goodbye p').textContent,
     again: document.getElementById('play-again').textContent,
@@ -50,22 +52,30 @@ function titleOf(query, context = {}) {
   return h.withPage(site.browser, site.server, 'phone', (page) => titleIn(page, query), { context });
 }
 
-// What the page itself says in each language the cases below play in.
+// What the page itself says in each language the cases below play in: its own texts, its title,
+// and (beyond English, whose longer one stays) the description the desktop entry gives.
 const pageTexts = {
   en: {
     lang: 'en',
+    title: 'Quilbo',
+    description:
+      'Quilbo: a picture-pair memory game for young children. Turn the farm-animal tiles two at a time and find every pair before the time runs out.',
     loading: 'Loading Quilbo…',
     goodbye: 'Bye for now!',
     again: 'Play again',
   },
   de: {
     lang: 'de',
+    title: 'Quilbo',
+    description: 'Dreh die Karten um und finde die Paare der Bauernhoftiere',
     loading: 'Quilbo lädt…',
     goodbye: 'Bis bald!',
     again: 'Nochmal spielen',
   },
   nb: {
     lang: 'nb',
+    title: 'Quilbo',
+    description: 'Snu brikkene og finn parene med gårdsdyr',
     loading: 'Laster inn Quilbo…',
     goodbye: 'Ha det så lenge!',
     again: 'Spill igjen',

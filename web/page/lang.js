@@ -147,6 +147,11 @@ function loadTable(code) {
 // The page's texts that stand in index.html, in the page's language.
 function showTexts() {
   loadingText.textContent = t('Loading Quilbo…');
+  document.title = t('Quilbo');
+  // English keeps its own longer description; another language has the desktop entry's.
+  if (language !== 'en') {
+    document.querySelector('meta[name=description]').content = t('Turn the tiles and find the pairs of farm animals');
+  }
   document.querySelector('#goodbye p').textContent = t('Bye for now!');
   document.getElementById('play-again').textContent = t('Play again');
 }
