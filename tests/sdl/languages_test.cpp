@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,7 +53,7 @@ bool inside(const platform::Bounds& inner, const platform::Bounds& outer) {
          inner.yMax <= outer.yMax + slack;
 }
 
-class Languages : public testing::TestWithParam<const char*> {
+class Languages : public testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
     platform::DeviceProfile profile;
@@ -76,7 +77,7 @@ class Languages : public testing::TestWithParam<const char*> {
 
   // The screen shows each of `expected`, and every text on it fits its place in its own font.
   void check(const std::string& screen, const std::vector<std::string>& expected) {
-    SCOPED_TRACE(std::string(GetParam()) + ", " + screen);
+    SCOPED_TRACE(GetParam() + ", " + screen);
     for (const std::string& text : expected)
       EXPECT_NE(sdltest::findText(app().stage(), text), nullptr) << "not shown: " << text;
     checkTexts(app().stage(), nullptr);
@@ -117,7 +118,7 @@ class Languages : public testing::TestWithParam<const char*> {
     }
     EXPECT_GE(text->drawnSize(), legibleShare * text->size)
         << '"' << text->text << "\" shrinks from " << text->size << " to " << text->drawnSize();
-    if (GetParam() == std::string("en")) {
+    if (GetParam() == "en") {
       EXPECT_EQ(text->drawnSize(), text->size) << "English shrinks: " << text->text;
     }
     EXPECT_TRUE(inside(bounds, place)) << '"' << text->text << "\" is " << (bounds.xMax - bounds.xMin)
@@ -202,9 +203,20 @@ TEST_P(Languages, EveryScreenShowsItsTextsFittingInTheirFonts) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, Languages,
-                         testing::Values("en", "da", "de", "es", "fr", "it", "nb", "nl", "pt", "sv"),
-                         [](const auto& info) { return std::string(info.param); });
+// English and every language with a PO file, as the build lists them.
+std::vector<std::string> shippedLanguages() {
+  std::vector<std::string> out;
+  std::string list = QUILBO_LANGUAGES;
+  for (std::size_t at = 0; at <= list.size();) {
+    const std::size_t comma = std::min(list.find(',', at), list.size());
+    out.push_back(list.substr(at, comma - at));
+    at = comma + 1;
+  }
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, Languages, testing::ValuesIn(shippedLanguages()),
+                         [](const auto& info) { return info.param; });
 
 // A language is really read: its texts are not the English ones.
 TEST(LanguagesAreRead, TheTitleSpeaksTheLanguageAskedFor) {
