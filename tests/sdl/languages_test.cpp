@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,7 +14,9 @@
 #include "launcher/language.hpp"
 #include "main.hpp"
 #include "platform/ads.hpp"
+#include "platform/catalogue.hpp"
 #include "platform/headless/headless.hpp"
+#include "platform/mo_file.hpp"
 #include "platform/scenes.hpp"
 #include "platform/sdl/measurer.hpp"
 #include "platform/sdl/screenshot.hpp"
@@ -52,7 +55,7 @@ bool inside(const platform::Bounds& inner, const platform::Bounds& outer) {
          inner.yMax <= outer.yMax + slack;
 }
 
-class Languages : public testing::TestWithParam<const char*> {
+class Languages : public testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
     platform::DeviceProfile profile;
@@ -76,7 +79,7 @@ class Languages : public testing::TestWithParam<const char*> {
 
   // The screen shows each of `expected`, and every text on it fits its place in its own font.
   void check(const std::string& screen, const std::vector<std::string>& expected) {
-    SCOPED_TRACE(std::string(GetParam()) + ", " + screen);
+    SCOPED_TRACE(GetParam() + ", " + screen);
     for (const std::string& text : expected)
       EXPECT_NE(sdltest::findText(app().stage(), text), nullptr) << "not shown: " << text;
     checkTexts(app().stage(), nullptr);
@@ -117,7 +120,7 @@ class Languages : public testing::TestWithParam<const char*> {
     }
     EXPECT_GE(text->drawnSize(), legibleShare * text->size)
         << '"' << text->text << "\" shrinks from " << text->size << " to " << text->drawnSize();
-    if (GetParam() == std::string("en")) {
+    if (GetParam() == "en") {
       EXPECT_EQ(text->drawnSize(), text->size) << "English shrinks: " << text->text;
     }
     EXPECT_TRUE(inside(bounds, place)) << '"' << text->text << "\" is " << (bounds.xMax - bounds.xMin)
@@ -202,9 +205,20 @@ TEST_P(Languages, EveryScreenShowsItsTextsFittingInTheirFonts) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, Languages,
-                         testing::Values("en", "da", "de", "es", "fr", "it", "nb", "nl", "pt", "sv"),
-                         [](const auto& info) { return std::string(info.param); });
+// English and every language with a PO file, as the build lists them.
+std::vector<std::string> shippedLanguages() {
+  std::vector<std::string> out;
+  std::string list = QUILBO_LANGUAGES;
+  for (std::size_t at = 0; at <= list.size();) {
+    const std::size_t comma = std::min(list.find(',', at), list.size());
+    out.push_back(list.substr(at, comma - at));
+    at = comma + 1;
+  }
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, Languages, testing::ValuesIn(shippedLanguages()),
+                         [](const auto& info) { return info.param; });
 
 // A language is really read: its texts are not the English ones.
 TEST(LanguagesAreRead, TheTitleSpeaksTheLanguageAskedFor) {
@@ -215,6 +229,31 @@ TEST(LanguagesAreRead, TheTitleSpeaksTheLanguageAskedFor) {
   EXPECT_EQ(quilbo::tr(runner.app(), "Easy"), "Leicht");
   EXPECT_EQ(quilbo::trn(runner.app(), "{0} Tile Hard", "{0} Tiles Hard", 12), "12 Karten schwer");
   EXPECT_NE(launcher::useLanguage(runner.app(), QUILBO_BUILD_DIR "/locale", "xx"), "");
+}
+
+// A translation's font entry names a font file in the asset folder and nothing else.
+TEST(LanguageFonts, ATranslationNamesThePlainFontFileItsLettersNeed) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"NotoSans-Bold.ttf", "NotoSans-Bold.ttf"},
+      {"", "DroidSans-Bold.ttf"},
+      {"../../../etc/passwd.ttf", "DroidSans-Bold.ttf"},
+      {"/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf", "DroidSans-Bold.ttf"},
+      {"Noto Sans.ttf", "DroidSans-Bold.ttf"},
+      {".ttf", "DroidSans-Bold.ttf"},
+      {"NotoSans-Bold", "DroidSans-Bold.ttf"},
+  };
+  for (const auto& [named, expected] : cases) {
+    Runner runner(platform::DeviceProfile{}, platform::headless::Options{});
+    std::string error;
+    auto catalogue = platform::Catalogue::parse(testfiles::moFile({{"", ""},
+                                                                   {"font\x04"
+                                                                    "DroidSans-Bold.ttf",
+                                                                    named}}),
+                                                "pl", error);
+    ASSERT_TRUE(catalogue) << error;
+    platform::installCatalogue(runner.app().modules(), std::move(*catalogue));
+    EXPECT_EQ(quilbo::fontFor(runner.app(), "DroidSans-Bold.ttf"), expected) << named;
+  }
 }
 
 }  // namespace
