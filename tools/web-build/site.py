@@ -148,13 +148,18 @@ def kerning(ttf, characters=ASCII, wanted=lambda pair: True):
             hb.hb_buffer_reset(buffer)
             hb.hb_buffer_set_direction(buffer, ltr)
             hb.hb_buffer_set_script(buffer, unknown)
-            hb.hb_buffer_add_utf8(buffer, (a + b).encode(), 2, 0, 2)
+            # Lengths in bytes: a letter beyond ASCII takes more than one.
+            pair = (a + b).encode()
+            hb.hb_buffer_add_utf8(buffer, pair, len(pair), 0, len(pair))
             hb.hb_shape(font, buffer, None, 0)
             infos = hb.hb_buffer_get_glyph_infos(buffer, ctypes.byref(length))
             positions = hb.hb_buffer_get_glyph_positions(buffer, ctypes.byref(length))
             if length.value != 2:
                 continue  # a ligature: the page draws its characters one by one
-            k = positions[0].x_advance - hb.hb_font_get_glyph_h_advance(font, infos[0].codepoint)
+            # The pair's whole kerning: a font's old kern table is split between the two glyphs
+            # (half on the first's advance, half on the second's advance and offset).
+            k = (positions[0].x_advance - hb.hb_font_get_glyph_h_advance(font, infos[0].codepoint)
+                 + positions[1].x_advance - hb.hb_font_get_glyph_h_advance(font, infos[1].codepoint))
             if k:
                 pairs[a + b] = k
     hb.hb_buffer_destroy(buffer)
