@@ -29,11 +29,32 @@ function nativeDumps(script, lang) {
   };
 }
 
+const shippedLanguages = fs
+  .readdirSync(path.join(h.repo, 'po'))
+  .filter((n) => n.endsWith('.po'))
+  .map((n) => n.slice(0, -3))
+  .sort();
+// The fonts the game names, and for each language the font it draws each one's texts in.
+const gameFonts = ['DejaVuSans.ttf', 'DroidSans-Bold.ttf', 'Galindo-Regular.ttf'];
+function fontEntries(lang) {
+  const po = fs.readFileSync(path.join(h.repo, 'po', `${lang}.po`), 'utf8');
+  return Object.fromEntries([...po.matchAll(/^msgctxt "font"\nmsgid "([^"]+)"\nmsgstr "([^"]+)"$/gm)].map((m) => [m[1], m[2]]));
+}
+// The fonts a language draws in that are no font's own name: no visit but that language's has them.
+const fallbacks = new Set(
+  shippedLanguages.flatMap((lang) => Object.entries(fontEntries(lang)).map(([, f]) => f)).filter((f) => !gameFonts.includes(f)),
+);
+const fallbacksOf = (lang) => (lang === 'en' ? [] : [...new Set(Object.values(fontEntries(lang)))].filter((f) => fallbacks.has(f)).sort());
+
 // The page in the game, its title settled; what it shows and says, and which language tables it asked for.
 async function titleIn(page, query) {
   const tables = [];
+  const fallbackCuts = [];
   page.on('request', (r) => {
-    if (new URL(r.url()).pathname.includes('/lang/')) tables.push(r.url());
+    const at = new URL(r.url()).pathname;
+    if (at.includes('/lang/')) tables.push(r.url());
+    const font = /\/assets\/([^/.]+)(?:\.([a-z_A-Z]+))?\.[0-9a-f]+\.woff2$/.exec(at);
+    if (font && fallbacks.has(`${font[1]}.ttf`)) fallbackCuts.push(`${font[1]}.ttf ${font[2]}`);
   });
   await h.openGame(page, site.server, query);
   const tree = await h.settled(page, 'the title screen', (t) => h.sceneShown(t, 'mainScreen') && !h.sceneShown(t, 'splash') && t);
@@ -45,7 +66,7 @@ async function titleIn(page, query) {
     goodbye: document.querySelector('#goodbye p').textContent,
     again: document.getElementById('play-again').textContent,
   }));
-  return { texts: h.shownTexts(tree).sort(), said, tables };
+  return { texts: h.shownTexts(tree).sort(), said, tables, fallbackCuts: fallbackCuts.sort() };
 }
 
 function titleOf(query, context = {}) {
@@ -80,6 +101,22 @@ const pageTexts = {
     goodbye: 'Ha det så lenge!',
     again: 'Spill igjen',
   },
+  ru: {
+    lang: 'ru',
+    title: 'Quilbo',
+    description: 'Переворачивай карточки и находи пары животных с фермы',
+    loading: 'Quilbo загружается…',
+    goodbye: 'До встречи!',
+    again: 'Сыграть ещё раз',
+  },
+  tr: {
+    lang: 'tr',
+    title: 'Quilbo',
+    description: 'Kartları çevir ve çiftlik hayvanlarının eşlerini bul',
+    loading: 'Quilbo yükleniyor…',
+    goodbye: 'Görüşürüz!',
+    again: 'Tekrar oyna',
+  },
 };
 
 describe('the page in another language', () => {
@@ -104,14 +141,18 @@ describe('the page in another language', () => {
     ['a browser asking for no-NO', 'seed=7', { locale: 'no-NO' }, 'nb'],
     ['?lang=nn', 'seed=7&lang=nn', { locale: 'en-US' }, 'en'],
     ['a Nynorsk browser', 'seed=7', { locale: 'nn-NO' }, 'en'],
+    // Languages drawn in a fallback font: Russian wholly, Turkish its buttons.
+    ['?lang=ru', 'seed=7&lang=ru', { locale: 'en-US' }, 'ru'],
+    ['a Turkish browser', 'seed=7', { locale: 'tr-TR' }, 'tr'],
   ];
   for (const [name, query, context, lang] of cases) {
     test(`${name} shows the ${lang} texts headless shows`, async () => {
       const got = await titleOf(query, context);
       assert.deepEqual(got.texts, h.shownTexts(natives[lang].title).sort());
       assert.deepEqual(got.said, pageTexts[lang]);
-      // English asks for no table: its first visit is what it was.
+      // English asks for no table and no fallback: its first visit is what it was.
       assert.equal(got.tables.length, lang === 'en' ? 0 : 1, got.tables.join(' '));
+      assert.deepEqual(got.fallbackCuts, fallbacksOf(lang).map((f) => `${f} ${lang}`));
     });
   }
 
@@ -162,6 +203,37 @@ describe('the page in another language', () => {
     );
   });
 
+  // The offline copy holds what the language played needs, as the title comes up: English's
+  // shell has no fallback; a language drawn in one keeps its table and the fallback's cut.
+  for (const [lang, locale] of [['en', 'en-US'], ['ru', 'ru-RU']]) {
+    test(`the offline copy of a ${lang} visit keeps the fallback cuts it drew with, and no other`, async () => {
+      const kept = await h.withPage(
+        site.browser,
+        site.server,
+        'phone',
+        async (page) => {
+          await h.openGame(page, site.server, 'seed=7');
+          await page.waitForFunction(() => ['partial', 'unavailable'].includes(window.quilbo.offline), null, { timeout: 30000 });
+          assert.equal(await page.evaluate(() => window.quilbo.offline), 'partial');
+          return page.evaluate(async () => {
+            const names = [];
+            for (const key of await caches.keys()) {
+              for (const r of await (await caches.open(key)).keys()) names.push(new URL(r.url).pathname);
+            }
+            return names;
+          });
+        },
+        { context: { locale } },
+      );
+      const cuts = kept.filter((p) => [...fallbacks].some((f) => p.includes(`/assets/${f.replace(/\.ttf$/, '')}.`)));
+      assert.deepEqual(
+        cuts.map((p) => /\/assets\/([^/.]+)\.([a-z_A-Z]+)\./.exec(p).slice(1).join(' ')).sort(),
+        fallbacksOf(lang).map((f) => `${f.replace(/\.ttf$/, '')} ${lang}`),
+      );
+      assert.equal(kept.some((p) => p.includes('/lang/')), lang !== 'en');
+    });
+  }
+
   // A language table that does not come, or comes damaged, leaves the page playing in English,
   // said once on the console.
   const cut = (keep) => async (route) => {
@@ -204,14 +276,12 @@ describe('the page in another language', () => {
     });
   }
 
-  // Every letter the game's translations use is drawn with the game's own fonts: a letter the
-  // page's cut lacks would fall back to the browser's fonts, which measure differently.
-  const shippedLanguages = fs
-    .readdirSync(path.join(h.repo, 'po'))
-    .filter((n) => n.endsWith('.po'))
-    .map((n) => n.slice(0, -3));
+  // Every character a language draws is in the face the page draws it with: a shipped font's
+  // cut of its letters (English's characters every visit has), or a fallback's own cut of
+  // everything the language draws. One the face lacks would come from the browser's fonts,
+  // which measure differently.
   for (const lang of shippedLanguages) {
-    test(`?lang=${lang} draws every letter of its translations with the game's fonts`, async () => {
+    test(`?lang=${lang} draws every character of its translations with the fonts it names`, async () => {
       const po = fs.readFileSync(path.join(h.repo, 'po', `${lang}.po`), 'utf8');
       const texts = [...po.matchAll(/^(?:msgstr(?:\[\d+\])? )?("(?:[^"\\]|\\.)*")$/gm)].map((m) => JSON.parse(m[1]));
       // The page's own texts are drawn in the page's style, not the game's fonts.
@@ -220,13 +290,19 @@ describe('the page in another language', () => {
       const drawn = texts.filter((t) => !pageTexts.has(t));
       const letters = [...new Set(drawn.join(''))].filter((c) => c > '~').join('');
       assert.ok(letters.length > 0, `${lang} has letters beyond ASCII`);
+      const ascii = Array.from({ length: 0x7f - 0x21 }, (_, i) => String.fromCharCode(0x21 + i)).join('');
+      const drawnIn = { ...Object.fromEntries(gameFonts.map((f) => [f, f])), ...fontEntries(lang) };
+      const checks = [...new Set(Object.values(drawnIn))].map((font) => [
+        font.replace(/\.ttf$/, ''),
+        fallbacks.has(font) ? ascii + letters : letters,
+      ]);
       const missing = await h.withPage(site.browser, site.server, 'phone', async (page) => {
         await h.openGame(page, site.server, `seed=7&lang=${lang}`);
         await h.until(page, 'the title screen', (tree) => h.sceneShown(tree, 'mainScreen'));
-        return page.evaluate((chars) => {
+        return page.evaluate((faces) => {
           const c = document.createElement('canvas').getContext('2d');
           const out = [];
-          for (const family of ['DejaVuSans', 'DroidSans-Bold', 'Galindo-Regular']) {
+          for (const [family, chars] of faces) {
             for (const ch of chars) {
               c.font = `40px "${family}", monospace`;
               const a = c.measureText(ch).width;
@@ -235,27 +311,32 @@ describe('the page in another language', () => {
             }
           }
           return out;
-        }, letters);
+        }, checks);
       });
       assert.deepEqual(missing, []);
     });
   }
 
-  test('a script with a lang line dumps what headless dumps, byte for byte', async () => {
-    fs.writeFileSync(path.join(site.root, 'examples/languages-tour-de.txt'), 'lang de\n' + tour);
-    const native = nativeDumps('examples/languages-tour-de.txt');
-    assert.notDeepEqual(h.shownTexts(native.title), h.shownTexts(natives.en.title), 'the script plays in German');
-    await h.withPage(site.browser, site.server, 'phone', async (page) => {
-      const r = await h.runInPage(page, site.server, 'examples/languages-tour-de.txt');
-      assert.equal(r.finished, true, r.error);
-      assert.equal(r.code, 0, r.error);
-      assert.equal(r.trace, native.trace, h.firstDifference(r.trace, native.trace));
-      for (const name of ['title', 'easy']) {
-        const dumped = await page.evaluate((n) => window.quilbo.output(n + '.json'), name);
-        assert.deepEqual(dumped, native[name], `${name}.json differs`);
-      }
+  // Every language's texts measured and kerned as the desktop does: in a shipped font's cut of
+  // its letters, or in a fallback's cut of everything it draws.
+  for (const lang of shippedLanguages) {
+    test(`a script with a lang ${lang} line dumps what headless dumps, byte for byte`, async () => {
+      const script = `examples/languages-tour-${lang}.txt`;
+      fs.writeFileSync(path.join(site.root, script), `lang ${lang}\n` + tour);
+      const native = nativeDumps(script);
+      assert.notDeepEqual(h.shownTexts(native.title), h.shownTexts(natives.en.title), `the script plays in ${lang}`);
+      await h.withPage(site.browser, site.server, 'phone', async (page) => {
+        const r = await h.runInPage(page, site.server, script);
+        assert.equal(r.finished, true, r.error);
+        assert.equal(r.code, 0, r.error);
+        assert.equal(r.trace, native.trace, h.firstDifference(r.trace, native.trace));
+        for (const name of ['title', 'easy']) {
+          const dumped = await page.evaluate((n) => window.quilbo.output(n + '.json'), name);
+          assert.deepEqual(dumped, native[name], `${name}.json differs`);
+        }
+      });
     });
-  });
+  }
 
   test('a script without one stays English in a German browser', async () => {
     await h.withPage(

@@ -41,6 +41,26 @@ LANGUAGES = {os.path.basename(p)[:-len('.po')]: catalogue(p) for p in sorted(
     os.path.join('po', n) for n in os.listdir('po') if n.endswith('.po'))}
 
 
+FONT = 'font\x04'  # the context of a font entry, as a compiled catalogue joins it to the msgid
+
+
+def font_entries(texts):
+    """A catalogue's font entries: for each shipped font it names, the font the language draws
+    that font's texts in."""
+    return {k[len(FONT):]: v for k, v in texts.items() if isinstance(k, str) and k.startswith(FONT) and v}
+
+
+# A fallback is a font some language draws in that is no font entry's own: every visit but that
+# language's leaves it out, and the language gets a cut of it to its own characters.
+# (DejaVuSans.ttf, which the page draws the game's own lines in, is never one.)
+FALLBACKS = sorted({f for _, texts in LANGUAGES.values() for f in font_entries(texts).values()}
+                   - {f for _, texts in LANGUAGES.values() for f in font_entries(texts)} - {'DejaVuSans.ttf'})
+for code, (_, texts) in LANGUAGES.items():
+    for font in font_entries(texts).values():
+        if not re.fullmatch(r'[A-Za-z0-9_-]+\.ttf', font) or not os.path.isfile(os.path.join('assets', font)):
+            sys.exit('build-web: po/%s.po draws in %s, which is no font in assets/' % (code, font))
+
+
 def read(path):
     with open(path, 'rb') as f:
         return f.read()
@@ -211,7 +231,8 @@ table['program'] = {
 pngs = [p for p in walk('assets/images') if p.endswith('.png')]
 with concurrent.futures.ThreadPoolExecutor(max(1, jobs)) as pool:
     pictures = list(pool.map(webp, pngs))
-    fonts = list(pool.map(woff2, [os.path.join('assets', n) for n in sorted(os.listdir('assets')) if n.endswith('.ttf')]))
+    fonts = list(pool.map(woff2, [os.path.join('assets', n) for n in sorted(os.listdir('assets'))
+                                  if n.endswith('.ttf') and n not in FALLBACKS]))
 for rel, made_webp in pictures:
     table['images'][rel] = hashed('assets/' + rel[:-len('.png')] + '.webp', read(made_webp))
 for font in fonts:
@@ -220,7 +241,9 @@ for font in fonts:
     table.setdefault('kerning', {})[name + '.ttf'] = kerning(os.path.join('assets', name + '.ttf'))
 
 # Each language's table, fetched only when it is played: its compiled catalogue for the game, the
-# page's own texts, and the kerning of the pairs its letters add to English's.
+# page's own texts, the cut of each shipped font it draws in for its letters and the kerning of the
+# pairs they add to English's, and the cut of each fallback it draws in, to everything the language
+# draws, with that font's kerning for all of its pairs.
 PAGE_TEXT = re.compile(r"""\bt\(\s*(?:'((?:[^'\\]|\\.)*)'|"((?:[^"\\]|\\.)*)")""")
 page_sources = ['web/page.js'] + sorted(os.path.join('web/page', n) for n in os.listdir('web/page') if n.endswith('.js'))
 page_ids = sorted({re.sub(r'\\(.)', r'\1', a or b) for src in page_sources
@@ -232,17 +255,28 @@ LOADING = 'Loading Quilbo…'
 assert LOADING in read('web/index.html').decode() and LOADING in page_ids, 'the loading text is not what the page shows'
 table['loading'] = {code: texts[LOADING] for code, (_, texts) in LANGUAGES.items() if texts.get(LOADING)}
 for code, (mo, texts) in LANGUAGES.items():
-    letters = sorted({c for t in texts.values() for c in t if c not in ASCII and c >= ' '})
+    # What the game may draw: the translations (the header is none).
+    letters = sorted({c for k, t in texts.items() if k != '' for c in t if c not in ASCII and c >= ' '})
     language = {'catalogue': base64.b64encode(mo).decode(),
                 'page': {i: texts[i] for i in page_ids if texts.get(i)},
-                'kerning': {}, 'fonts': {}, 'letters': ''.join(',U+%04X' % ord(c) for c in letters)[1:]}
+                'kerning': {}, 'fonts': {}, 'fallbacks': {},
+                'letters': ''.join(',U+%04X' % ord(c) for c in letters)[1:]}
+    drawn_in = font_entries(texts)
     for font in fonts:
         name = os.path.basename(font).split('.')[0] + '.ttf'
+        if drawn_in.get(name, name) != name:
+            continue  # the language draws this font's texts in another
         if letters:
             cut = woff2(os.path.join('assets', name), language['letters'], '.' + code)
             language['fonts'][name] = hashed('assets/%s.%s.woff2' % (name[:-len('.ttf')], code), read(cut))
         language['kerning'][name] = kerning(os.path.join('assets', name), ASCII + letters,
                                             lambda pair: pair[0] not in ASCII or pair[1] not in ASCII)['pairs']
+    for name in sorted(set(drawn_in.values()) & set(FALLBACKS)):
+        characters = ','.join([CHARACTERS] + ['U+%04X' % ord(c) for c in letters])
+        cut = woff2(os.path.join('assets', name), characters, '.' + code)
+        language['fallbacks'][name] = {'url': hashed('assets/%s.%s.woff2' % (name[:-len('.ttf')], code), read(cut)),
+                                       'characters': characters,
+                                       'kerning': kerning(os.path.join('assets', name), ASCII + letters)}
     table['languages'][code] = hashed('lang/%s.json' % code, json.dumps(language, ensure_ascii=False, separators=(',', ':'),
                                                                         sort_keys=True).encode())
 

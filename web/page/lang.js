@@ -58,13 +58,17 @@ export function catalogueOf(code) {
   return catalogues.get(code) || null;
 }
 
-// The address of the table the page plays in, and of its fonts' cut of its letters; none for English.
+// The address of the table the page plays in, of its fonts' cut of its letters and of its
+// fallbacks' cuts; none for English.
 export function languageFiles() {
   const table = tables.get(language);
   if (!table) return [];
   return [SITE.languages[language]].concat(
     Object.keys(table.fonts).map(function (f) {
       return table.fonts[f];
+    }),
+    Object.keys(table.fallbacks).map(function (f) {
+      return table.fallbacks[f].url;
     }),
   );
 }
@@ -75,6 +79,18 @@ export function letterCuts(font) {
   const cuts = [];
   tables.forEach(function (table) {
     if (table.fonts[font]) cuts.push([table.fonts[font], table.letters]);
+  });
+  return cuts;
+}
+
+// Each loaded language's cut of a fallback font, which no visit fetches otherwise: [font file,
+// address, its characters as a CSS unicode-range].
+export function fallbackCuts() {
+  const cuts = [];
+  tables.forEach(function (table) {
+    for (const file of Object.keys(table.fallbacks)) {
+      cuts.push([file, table.fallbacks[file].url, table.fallbacks[file].characters]);
+    }
   });
   return cuts;
 }
@@ -90,8 +106,13 @@ function decoded(base64) {
 function tableProblem(table) {
   if (!table || typeof table !== 'object') return 'not a table';
   if (typeof table.catalogue !== 'string' || typeof table.letters !== 'string') return 'no catalogue or letters';
-  for (const part of ['page', 'fonts', 'kerning']) {
+  for (const part of ['page', 'fonts', 'kerning', 'fallbacks']) {
     if (!table[part] || typeof table[part] !== 'object') return 'no ' + part;
+  }
+  for (const file of Object.keys(table.fallbacks)) {
+    const f = table.fallbacks[file];
+    if (!f || typeof f.url !== 'string' || typeof f.characters !== 'string' || !f.kerning || !f.kerning.pairs)
+      return 'no cut of ' + file;
   }
   return null;
 }
@@ -134,6 +155,12 @@ function loadTable(code) {
         // Pairs with the language's letters, beside English's (a font's own, whichever language).
         for (const font of Object.keys(table.kerning)) {
           if (SITE.kerning[font]) Object.assign(SITE.kerning[font].pairs, table.kerning[font]);
+        }
+        // A fallback's pairs are the language's alone (the same font's, whichever language).
+        for (const file of Object.keys(table.fallbacks)) {
+          const own = table.fallbacks[file].kerning;
+          if (!SITE.kerning[file]) SITE.kerning[file] = { upem: own.upem, pairs: {} };
+          Object.assign(SITE.kerning[file].pairs, own.pairs);
         }
       },
       function (e) {

@@ -4,7 +4,7 @@ import { SITE, canvasSize, fetchOk, game, params } from './shared.js';
 import { fail } from './screens.js';
 import { fontsArrived, wake } from './frames.js';
 import { fetchEffects } from './sound.js';
-import { fill, letterCuts, loadLanguages, t } from './lang.js';
+import { fallbackCuts, fill, letterCuts, loadLanguages, t } from './lang.js';
 
 export const images = new Map(); // path -> {img, state: 'loading'|'ok'|'failed'}
 export const imageFiles = new Set(Object.keys(SITE.images));
@@ -147,11 +147,26 @@ function loadFont(file) {
   });
 }
 
-// After the language's table, which names its letters' cuts.
+// A fallback a language draws in, under its own file's name: one face for each language's cut
+// (a script run has every language's), each for the characters it holds.
+function loadFallbacks() {
+  const cuts = fallbackCuts();
+  return Promise.all(
+    cuts.map(function (cut) {
+      return loadFace(cut[0], cut[1], cut[2]);
+    }),
+  ).then(function (families) {
+    cuts.forEach(function (cut, i) {
+      fontFamilies.set(cut[0], families[i]);
+    });
+  });
+}
+
+// After the language's table, which names its letters' cuts and its fallbacks.
 function loadFonts() {
   return loadLanguages()
     .then(function () {
-      return Promise.all(Object.keys(SITE.fonts).map(loadFont));
+      return Promise.all(Object.keys(SITE.fonts).map(loadFont).concat([loadFallbacks()]));
     })
     .then(fontsArrived);
 }

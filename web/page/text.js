@@ -52,7 +52,9 @@ function advance(font, px, ch) {
   let a = advances.get(key);
   if (a === undefined) {
     measurer().font = fontCss(font, px);
-    a = Math.round(measureCtx.measureText(ch).width);
+    // Rounded as FreeType rounds it: to 1/64 pixel, then to the pixel with halves up, so an
+    // advance of 14.496 pixels (928/64) is 15, not 14.
+    a = Math.floor((Math.round(measureCtx.measureText(ch).width * 64) + 32) / 64);
     if (advances.size > 20000) advances.clear();
     advances.set(key, a);
   }
