@@ -37,8 +37,12 @@ void applySystemUiMode(platform::App& app) {
 void setFonts(platform::App& app) {
   auto& s = shared(app);
   s.gameFont = platform::systemFont;
-  s.gameFont2 = "DroidSans-Bold.ttf";
-  s.gameFont3 = "Galindo-Regular.ttf";
+  // TRANSLATORS: the font of the buttons, the counter and the countdown; write NotoSans-Bold.ttf
+  // when it lacks a letter of your language, else keep it.
+  s.gameFont2 = fontFor(app, NC_("font", "DroidSans-Bold.ttf"));
+  // TRANSLATORS: the font of "You Won!" and "You Lost!"; write NotoSans-Bold.ttf when it lacks a
+  // letter of your language, else keep it.
+  s.gameFont3 = fontFor(app, NC_("font", "Galindo-Regular.ttf"));
 }
 
 void installBackKey(platform::App& app) {

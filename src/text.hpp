@@ -10,6 +10,8 @@
 
 // Marks a text kept in a table for translation where it is shown.
 #define N_(text) text
+// Marks a text read in a context of its own (as the fonts are, in "font").
+#define NC_(context, text) text
 
 namespace quilbo {
 
@@ -20,5 +22,10 @@ inline constexpr const char* textDomain = "quilbo";
 std::string tr(platform::App& app, std::string_view msgid);
 // The form for `n` in the run's language, with "{0}" replaced by n: the translation places the number.
 std::string trn(platform::App& app, const char* singular, const char* plural, long long n);
+
+// The font file the run's language draws `font`'s texts in: `font` itself, or the one its
+// translation in the context "font" names where `font` lacks the language's letters. A name that is
+// no plain font file in the asset folder is not taken.
+std::string fontFor(platform::App& app, const char* font);
 
 }  // namespace quilbo

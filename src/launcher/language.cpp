@@ -32,38 +32,34 @@ std::string environmentLanguage(const std::string& localeDir, const std::functio
 std::string useLanguage(platform::App& app, const std::string& localeDir, const std::string& language) {
   if (isEnglish(language)) return {};
   // "pt_BR" may be shipped as "pt" alone.
-  std::string shipped = language;
-  if (!isShipped(localeDir, shipped)) shipped = language.substr(0, language.find('_'));
-  if (!isShipped(localeDir, shipped)) return "no translation into " + printable(language) + "; playing in English";
-  if (isEnglish(shipped)) return {};
-  std::string error;
-  const std::string file = platform::catalogueFile(localeDir, shipped, domain);
-  auto catalogue = platform::Catalogue::load(file, shipped, error);
-  if (!catalogue) return echoedName(file) + ": " + error + "; playing in English";
-  platform::installCatalogue(app.modules(), std::move(*catalogue));
-  return {};
+  for (const std::string& code : platform::languageCandidates(language)) {
+    if (isEnglish(code)) return {};
+    if (!isShipped(localeDir, code)) continue;
+    std::string error;
+    const std::string file = platform::catalogueFile(localeDir, code, domain);
+    auto catalogue = platform::Catalogue::load(file, code, error);
+    if (!catalogue) return echoedName(file) + ": " + error + "; playing in English";
+    platform::installCatalogue(app.modules(), std::move(*catalogue));
+    return {};
+  }
+  return "no translation into " + printable(language) + "; playing in English";
 }
 
 std::string useLanguage(platform::App& app, const CatalogueBytes& catalogues, const std::string& language) {
   if (isEnglish(language)) return {};
-  const auto from = [&catalogues](const std::string& code) {
-    return platform::isLanguageCode(code) && catalogues ? catalogues(code) : std::nullopt;
-  };
-  std::string shipped = language;
-  auto bytes = from(shipped);
-  if (!bytes) {
-    shipped = language.substr(0, language.find('_'));
-    if (isEnglish(shipped)) return {};
-    bytes = from(shipped);
+  for (const std::string& code : platform::languageCandidates(language)) {
+    if (isEnglish(code)) return {};
+    auto bytes = catalogues ? catalogues(code) : std::nullopt;
+    if (!bytes) continue;
+    if (bytes->size() > platform::maxCatalogueBytes)
+      return "the catalogue of " + code + " is too large; playing in English";
+    std::string error;
+    auto catalogue = platform::Catalogue::parse(*bytes, code, error);
+    if (!catalogue) return "the catalogue of " + code + ": " + error + "; playing in English";
+    platform::installCatalogue(app.modules(), std::move(*catalogue));
+    return {};
   }
-  if (!bytes) return "no translation into " + printable(language) + "; playing in English";
-  if (bytes->size() > platform::maxCatalogueBytes)
-    return "the catalogue of " + shipped + " is too large; playing in English";
-  std::string error;
-  auto catalogue = platform::Catalogue::parse(*bytes, shipped, error);
-  if (!catalogue) return "the catalogue of " + shipped + ": " + error + "; playing in English";
-  platform::installCatalogue(app.modules(), std::move(*catalogue));
-  return {};
+  return "no translation into " + printable(language) + "; playing in English";
 }
 
 }  // namespace launcher

@@ -105,8 +105,14 @@ std::optional<Catalogue> Catalogue::parse(std::string_view bytes, std::string la
       error = "its tables run past the end of the file";
       return std::nullopt;
     }
-    // The header (empty msgid) and texts with a context are not looked up by this game.
-    if (original->empty() || original->find('\x04') != std::string_view::npos) continue;
+    // The header (empty msgid) says how the language counts.
+    if (original->empty()) {
+      auto rule = PluralRule::fromHeader(*translation, error);
+      if (!rule) return std::nullopt;
+      catalogue.plurals_ = *rule;
+      continue;
+    }
+    // A text with a context is kept as msgfmt keys it, "CONTEXT\x04MSGID".
     const std::string_view singular = original->substr(0, original->find('\0'));
     catalogue.texts_.insert_or_assign(std::string(singular), std::string(*translation));
   }
@@ -142,18 +148,21 @@ std::string_view Catalogue::text(std::string_view msgid) const {
   return translated.empty() ? msgid : translated;
 }
 
+std::string_view Catalogue::text(std::string_view context, std::string_view msgid) const {
+  std::string key;
+  key.reserve(context.size() + 1 + msgid.size());
+  key.append(context).append(1, '\x04').append(msgid);
+  const auto found = texts_.find(key);
+  const std::string_view translated = found == texts_.end() ? std::string_view() : form(found->second, 0);
+  return translated.empty() ? msgid : translated;
+}
+
 std::string_view Catalogue::plural(std::string_view singular, std::string_view pluralForm, long long n) const {
   const auto found = texts_.find(std::string(singular));
   const std::string_view translated =
-      found == texts_.end() ? std::string_view() : form(found->second, pluralIndex(language_, n));
+      found == texts_.end() ? std::string_view()
+                            : form(found->second, plurals_.index(static_cast<std::uint64_t>(n < 0 ? -n : n)));
   return translated.empty() ? (n == 1 ? singular : pluralForm) : translated;
-}
-
-int pluralIndex(std::string_view language, long long n) {
-  const std::string_view base = baseLanguage(language);
-  // French and Brazilian Portuguese count 0 as one; the shipped others say "one" for 1 alone.
-  if (base == "fr" || language == "pt_BR") return n > 1 ? 1 : 0;
-  return n == 1 ? 0 : 1;
 }
 
 std::string format(std::string_view pattern, std::string_view value) {
@@ -212,13 +221,26 @@ std::string languageFromEnvironment(const std::function<const char*(const char*)
     candidates.push_back(locale);
   }
   for (const std::string_view candidate : candidates) {
-    const std::string language = languageOfLocale(candidate);
-    if (language.empty()) continue;
-    if (shipped(language)) return language;
-    const std::string base(baseLanguage(language));
-    if (base != language && shipped(base)) return base;
+    for (const std::string& language : languageCandidates(languageOfLocale(candidate)))
+      if (shipped(language)) return language;
   }
   return {};
+}
+
+std::vector<std::string> languageCandidates(std::string_view language) {
+  std::vector<std::string> out;
+  if (!isLanguageCode(language)) return out;
+  const std::string_view base = baseLanguage(language);
+  out.emplace_back(language);
+  if (base != language) out.emplace_back(base);
+  // "no" is Norwegian as it was coded before Bokmål and Nynorsk had codes of their own; it is written
+  // in Bokmål, as gettext's aliases say.
+  if (base == "no") {
+    const std::string region(language.substr(base.size()));
+    if (!region.empty()) out.push_back("nb" + region);
+    out.emplace_back("nb");
+  }
+  return out;
 }
 
 std::string catalogueFile(const std::string& localeDir, const std::string& language, const std::string& domain) {

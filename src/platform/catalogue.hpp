@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/modules.hpp"
+#include "platform/plural.hpp"
 
 // Translated texts read from a compiled GNU message catalogue (.mo), and the choice of language.
 // The engine knows no game: the game names its own domain and marks its own texts.
@@ -34,17 +35,19 @@ class Catalogue {
 
   // The translation of `msgid`, or `msgid` itself when it has none.
   std::string_view text(std::string_view msgid) const;
-  // The form for `n` of a text with plural forms; the English forms when it has no translation.
+  // The translation of `msgid` in `context` (a text that may read otherwise elsewhere).
+  std::string_view text(std::string_view context, std::string_view msgid) const;
+  // The form for `n` of a text with plural forms, as the header's rule picks it; the English forms
+  // when it has no translation.
   std::string_view plural(std::string_view singular, std::string_view pluralForm, long long n) const;
+  const PluralRule& plurals() const { return plurals_; }
 
  private:
   std::string language_;
   // msgid (the singular alone for a text with plural forms) -> its forms, NUL-separated.
   std::unordered_map<std::string, std::string> texts_;
+  PluralRule plurals_;
 };
-
-// Which plural form `n` takes in `language` ("de", "fr_CA"...), counted from 0 as in a .po file.
-int pluralIndex(std::string_view language, long long n);
 
 // `pattern` with every "{0}" replaced by `value`: the translation places the number.
 std::string format(std::string_view pattern, std::string_view value);
@@ -56,9 +59,13 @@ std::string languageOfLocale(std::string_view locale);
 // optionally "_" and two uppercase letters or three digits.
 bool isLanguageCode(std::string_view code);
 
+// The catalogues that may speak `language`, best first: "pt_BR", then "pt"; "no_NO" then "no",
+// then Bokmål's "nb_NO" and "nb". Nothing for a value that is no language code.
+std::vector<std::string> languageCandidates(std::string_view language);
+
 // The language chosen from the environment as gettext orders it: LANGUAGE (a colon-separated list,
-// heeded unless the locale is C), then the first set of LC_ALL, LC_MESSAGES and LANG. Each
-// candidate is tried as given ("pt_BR") and then as its language alone ("pt"); the first that
+// heeded unless the locale is C), then the first set of LC_ALL, LC_MESSAGES and LANG. Each is
+// tried as languageCandidates gives it; the first that
 // `shipped` accepts wins (the game's own language among them, so "en:de" stays English). Empty
 // when none is.
 std::string languageFromEnvironment(const std::function<const char*(const char*)>& getenv,

@@ -15,7 +15,7 @@ fs::path asset(const std::string& name) { return fs::path(QUILBO_ASSET_DIR) / na
 // glyph would show a box in a button.
 TEST(AssetFiles, EveryFontOpensAndHasEveryPrintableAsciiGlyph) {
   ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
-  for (const char* name : {"DroidSans-Bold.ttf", "Galindo-Regular.ttf", "DejaVuSans.ttf"}) {
+  for (const char* name : {"DroidSans-Bold.ttf", "Galindo-Regular.ttf", "DejaVuSans.ttf", "NotoSans-Bold.ttf"}) {
     TTF_Font* font = TTF_OpenFont(asset(name).c_str(), 28);
     ASSERT_NE(font, nullptr) << name << ": " << TTF_GetError();
     for (char32_t ch = U' '; ch <= U'~'; ++ch)
@@ -28,7 +28,7 @@ TEST(AssetFiles, EveryFontOpensAndHasEveryPrintableAsciiGlyph) {
 TEST(AssetFiles, CreditsAndTheLicenceTextsTheSourcesRequireAreShipped) {
   for (const char* name :
        {"CREDITS.md", "licenses/GPL-2.0.txt", "licenses/Apache-2.0.txt", "licenses/OFL-1.1-Galindo.txt",
-        "licenses/MIT-fluent-emoji.txt", "licenses/Bitstream-Vera-DejaVu.txt"}) {
+        "licenses/OFL-1.1-Noto.txt", "licenses/MIT-fluent-emoji.txt", "licenses/Bitstream-Vera-DejaVu.txt"}) {
     ASSERT_TRUE(fs::exists(asset(name))) << name;
     EXPECT_GT(fs::file_size(asset(name)), 500u) << name;
   }

@@ -110,6 +110,16 @@ TEST_F(Language, AnUnknownLanguagePlaysInEnglishAndSaysSo) {
   EXPECT_EQ(test::readFile(unknown.out / "menu.json"), test::readFile(english.out / "menu.json"));
 }
 
+TEST_F(Language, NorwegianByItsOldCodeIsBokmal) {
+  const Ran english = script("english", menuScript);
+  const Ran old = script("old", menuScript, {"--lang", "no_NO"});
+  const Ran bokmal = script("bokmal", menuScript, {"--lang", "nb"});
+  for (const Ran* r : {&english, &old, &bokmal}) ASSERT_EQ(r->code, 0) << r->err;
+  EXPECT_EQ(old.err, "");
+  EXPECT_EQ(test::readFile(old.out / "menu.json"), test::readFile(bokmal.out / "menu.json"));
+  EXPECT_NE(test::readFile(old.out / "menu.json"), test::readFile(english.out / "menu.json"));
+}
+
 TEST_F(Language, ABadCodeIsRefusedLikeAnyBadValue) {
   struct Case {
     std::string text;

@@ -114,7 +114,7 @@ if [ -n "$debs" ]; then
     [ ! -e "$root/usr/share/quilbo" ] || fail "quilbo holds data that belongs in quilbo-data"
     dpkg -x "$data" "$root"
     has quilbo-data "$root" usr/share/quilbo/DroidSans-Bold.ttf usr/share/quilbo/Galindo-Regular.ttf \
-      usr/share/quilbo/images/farm/1.png usr/share/quilbo/sounds/animals/1.wav usr/share/doc/quilbo-data/copyright
+      usr/share/quilbo/NotoSans-Bold.ttf usr/share/quilbo/images/farm/1.png usr/share/quilbo/sounds/animals/1.wav usr/share/doc/quilbo-data/copyright
 
     # DejaVu Sans is fonts-dejavu-core's file, as installed here, put in the scratch root as the
     # dependency would be.

@@ -8,40 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/mo_file.hpp"
+
 namespace {
 
 using platform::Catalogue;
-
-// A .mo file as msgfmt lays it out: header, the two tables, then the strings, each followed by a
-// NUL. `bigEndian` writes it as a machine of the other byte order would.
-std::string moFile(const std::vector<std::pair<std::string, std::string>>& texts, bool bigEndian = false) {
-  std::string out;
-  auto word = [&](std::size_t at, std::uint32_t w) {
-    for (std::size_t i = 0; i < 4; ++i)
-      out[at + i] = static_cast<char>(bigEndian ? (w >> (8 * (3 - i))) & 0xff : (w >> (8 * i)) & 0xff);
-  };
-  const auto n = static_cast<std::uint32_t>(texts.size());
-  out.resize(28 + 16 * std::size_t{n});
-  word(0, 0x950412de);
-  word(4, 0);
-  word(8, n);
-  word(12, 28);
-  word(16, 28 + 8 * n);
-  word(20, 0);
-  word(24, 0);
-  for (std::uint32_t i = 0; i < n; ++i) {
-    const auto& [id, str] = texts[i];
-    word(28 + 8 * std::size_t{i}, static_cast<std::uint32_t>(id.size()));
-    word(32 + 8 * std::size_t{i}, static_cast<std::uint32_t>(out.size()));
-    out += id;
-    out += '\0';
-    word(28 + 8 * std::size_t{n} + 8 * std::size_t{i}, static_cast<std::uint32_t>(str.size()));
-    word(32 + 8 * std::size_t{n} + 8 * std::size_t{i}, static_cast<std::uint32_t>(out.size()));
-    out += str;
-    out += '\0';
-  }
-  return out;
-}
+using testfiles::moFile;
 
 const std::vector<std::pair<std::string, std::string>> german = {
     {"", "Content-Type: text/plain; charset=UTF-8\nPlural-Forms: nplurals=2; plural=(n != 1);\n"},
@@ -65,8 +37,10 @@ TEST(Catalogue, ReadsBothByteOrders) {
     EXPECT_EQ(catalogue->plural("{0} Tile Easy", "{0} Tiles Easy", 1), "{0} Karte leicht");
     EXPECT_EQ(catalogue->plural("{0} Tile Easy", "{0} Tiles Easy", 12), "{0} Karten leicht");
     EXPECT_EQ(catalogue->plural("{0} Tile Hard", "{0} Tiles Hard", 12), "{0} Tiles Hard");
-    // The header and a text with a context are not among the texts looked up.
-    EXPECT_EQ(catalogue->size(), 2U);
+    // A text with a context is its own, and reads as the game wrote it when it has none.
+    EXPECT_EQ(catalogue->text("menu", "Back"), "Zurück zum Menü");
+    EXPECT_EQ(catalogue->text("font", "Back"), "Back");
+    EXPECT_EQ(catalogue->size(), 3U);
   }
 }
 
@@ -130,17 +104,80 @@ TEST(Catalogue, LoadsTheBuiltCataloguesAndRefusesAMissingOne) {
   EXPECT_EQ(error, "cannot be read");
 }
 
-TEST(Catalogue, PluralFormsOfTheShippedLanguages) {
+// The rules as gettext's manual gives them, each at the numbers where its forms change.
+TEST(PluralRule, PicksTheFormsOfTheRulesLanguagesUse) {
   struct Case {
-    const char* language;
-    long long n;
-    int form;
+    const char* rule;
+    std::vector<std::pair<std::uint64_t, int>> forms;  // n, its form
   };
   const Case cases[] = {
-      {"en", 1, 0}, {"en", 0, 1}, {"en", 12, 1}, {"de", 1, 0},    {"de", 0, 1},    {"es", 2, 1},
-      {"fr", 0, 0}, {"fr", 1, 0}, {"fr", 2, 1},  {"fr_CA", 0, 0}, {"pt_BR", 0, 0}, {"pt", 0, 1},
+      {"nplurals=2; plural=(n != 1);", {{0, 1}, {1, 0}, {2, 1}, {240, 1}}},
+      {"nplurals=2; plural=(n > 1);", {{0, 0}, {1, 0}, {2, 1}}},
+      {"nplurals=1; plural=0;", {{0, 0}, {1, 0}, {20, 0}}},
+      {"nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);",
+       {{1, 0}, {2, 1}, {4, 1}, {5, 2}, {12, 2}, {14, 2}, {21, 2}, {22, 1}, {112, 2}, {124, 1}}},
+      {"nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);",
+       {{1, 0}, {11, 2}, {21, 0}, {3, 1}, {13, 2}, {23, 1}, {5, 2}, {0, 2}}},
+      {"nplurals=3; plural=(n==1) ? 0 : (n>=2 && n<=4) ? 1 : 2;", {{1, 0}, {2, 1}, {4, 1}, {5, 2}, {0, 2}}},
+      {"nplurals=3; plural=(n==1 ? 0 : (n==0 || (n%100 > 0 && n%100 < 20)) ? 1 : 2);",
+       {{1, 0}, {0, 1}, {19, 1}, {20, 2}, {101, 1}, {120, 2}}},
+      // Unsigned as gettext counts, "!" alone, and a division by zero is no fault.
+      {"nplurals=2; plural=!(n - 1);", {{1, 1}, {0, 0}, {2, 0}}},
+      {"nplurals=2; plural=n / (n - n) + n % 0", {{5, 0}}},
+      // A form beyond those declared is the last.
+      {"nplurals=2; plural=n;", {{0, 0}, {1, 1}, {7, 1}}},
   };
-  for (const Case& c : cases) EXPECT_EQ(platform::pluralIndex(c.language, c.n), c.form) << c.language << ' ' << c.n;
+  for (const Case& c : cases) {
+    std::string error;
+    const auto rule = platform::PluralRule::parse(c.rule, error);
+    ASSERT_TRUE(rule) << c.rule << ": " << error;
+    for (const auto& [n, form] : c.forms) EXPECT_EQ(rule->index(n), form) << c.rule << " at " << n;
+  }
+}
+
+TEST(PluralRule, ARuleThatCannotBeReadIsRefusedAndSaysWhy) {
+  const std::string deep = "nplurals=2; plural=" + std::string(100, '(') + "n" + std::string(100, ')') + ";";
+  std::string longest = "nplurals=2; plural=n";
+  for (int i = 0; i < 300; ++i) longest += "+n";
+  const std::string cases[] = {
+      "plural=(n != 1);",
+      "nplurals=0; plural=0;",
+      "nplurals=2 plural=(n != 1);",
+      "nplurals=2; plural=(n != 1;",
+      "nplurals=2; plural=n ? 1;",
+      "nplurals=2; plural=n != ;",
+      "nplurals=2; plural=x;",
+      "nplurals=2; plural=n; n",
+      "nplurals=2; plural=99999999999;",
+      deep,
+      longest,
+  };
+  for (const std::string& text : cases) {
+    std::string error;
+    EXPECT_FALSE(platform::PluralRule::parse(text, error)) << text;
+    EXPECT_FALSE(error.empty()) << text;
+  }
+}
+
+TEST(PluralRule, ACatalogueCountsAsItsHeaderSays) {
+  const std::string polish =
+      "Plural-Forms: nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && "
+      "(n%100<10 || n%100>=20) ? 1 : 2);\n";
+  using namespace std::string_literals;
+  const std::string forms = "{0} kafelek\0{0} kafelki\0{0} kafelk\u00f3w"s;
+  std::string error;
+  const auto pl = Catalogue::parse(moFile({{"", "Language: pl\n" + polish}, {"{0} Tile", forms}}), "pl", error);
+  ASSERT_TRUE(pl) << error;
+  EXPECT_EQ(pl->plural("{0} Tile", "{0} Tiles", 1), "{0} kafelek");
+  EXPECT_EQ(pl->plural("{0} Tile", "{0} Tiles", 12), "{0} kafelk\u00f3w");
+  EXPECT_EQ(pl->plural("{0} Tile", "{0} Tiles", 22), "{0} kafelki");
+  // No rule in the header: English's, as gettext counts.
+  const auto plain = Catalogue::parse(moFile({{"", "Language: xx\n"}, {"{0} Tile", forms}}), "xx", error);
+  ASSERT_TRUE(plain) << error;
+  EXPECT_EQ(plain->plural("{0} Tile", "{0} Tiles", 12), "{0} kafelki");
+  // A rule that cannot be read damages the catalogue: the language is not half played.
+  EXPECT_FALSE(Catalogue::parse(moFile({{"", "Plural-Forms: nplurals=3; plural=n %;\n"}}), "pl", error));
+  EXPECT_NE(error.find("plural rule"), std::string::npos) << error;
 }
 
 TEST(Catalogue, FormatPlacesTheNumberWhereTheTranslationPutsIt) {
@@ -191,9 +228,13 @@ TEST(Catalogue, TheEnvironmentIsReadAsGettextOrdersIt) {
       {{{"LANGUAGE", "de"}}, ""},
       {{{"LC_ALL", "POSIX"}, {"LANG", "de_DE.UTF-8"}}, ""},
       {{{"LANG", "../de"}}, ""},
+      // Norwegian by its old code is Bokmål; Nynorsk is a language of its own.
+      {{{"LANG", "no_NO.UTF-8"}}, "nb"},
+      {{{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "no"}}, "nb"},
+      {{{"LANG", "nn_NO.UTF-8"}}, ""},
   };
   const auto shipped = [](const std::string& language) {
-    return language == "en" || language == "de" || language == "es" || language == "fr";
+    return language == "en" || language == "de" || language == "es" || language == "fr" || language == "nb";
   };
   for (const Case& c : cases) {
     const auto getenv = [&c](const char* name) -> const char* {

@@ -14,7 +14,9 @@
 #include "launcher/language.hpp"
 #include "main.hpp"
 #include "platform/ads.hpp"
+#include "platform/catalogue.hpp"
 #include "platform/headless/headless.hpp"
+#include "platform/mo_file.hpp"
 #include "platform/scenes.hpp"
 #include "platform/sdl/measurer.hpp"
 #include "platform/sdl/screenshot.hpp"
@@ -227,6 +229,31 @@ TEST(LanguagesAreRead, TheTitleSpeaksTheLanguageAskedFor) {
   EXPECT_EQ(quilbo::tr(runner.app(), "Easy"), "Leicht");
   EXPECT_EQ(quilbo::trn(runner.app(), "{0} Tile Hard", "{0} Tiles Hard", 12), "12 Karten schwer");
   EXPECT_NE(launcher::useLanguage(runner.app(), QUILBO_BUILD_DIR "/locale", "xx"), "");
+}
+
+// A translation's font entry names a font file in the asset folder and nothing else.
+TEST(LanguageFonts, ATranslationNamesThePlainFontFileItsLettersNeed) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"NotoSans-Bold.ttf", "NotoSans-Bold.ttf"},
+      {"", "DroidSans-Bold.ttf"},
+      {"../../../etc/passwd.ttf", "DroidSans-Bold.ttf"},
+      {"/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf", "DroidSans-Bold.ttf"},
+      {"Noto Sans.ttf", "DroidSans-Bold.ttf"},
+      {".ttf", "DroidSans-Bold.ttf"},
+      {"NotoSans-Bold", "DroidSans-Bold.ttf"},
+  };
+  for (const auto& [named, expected] : cases) {
+    Runner runner(platform::DeviceProfile{}, platform::headless::Options{});
+    std::string error;
+    auto catalogue = platform::Catalogue::parse(testfiles::moFile({{"", ""},
+                                                                   {"font\x04"
+                                                                    "DroidSans-Bold.ttf",
+                                                                    named}}),
+                                                "pl", error);
+    ASSERT_TRUE(catalogue) << error;
+    platform::installCatalogue(runner.app().modules(), std::move(*catalogue));
+    EXPECT_EQ(quilbo::fontFor(runner.app(), "DroidSans-Bold.ttf"), expected) << named;
+  }
 }
 
 }  // namespace
