@@ -207,8 +207,6 @@ void escape(const std::uint8_t* data, std::size_t size) {
   }
 }
 
-// A script played on the real game, through the run that also replays recordings, for a bounded
-// number of frames, with the storm's rules heard after every frame.
 // A compiled catalogue as the game reads one: refused with a reason, or every text it holds
 // looked up in every form without reading outside the file.
 void mo(const std::uint8_t* data, std::size_t size) {
@@ -224,8 +222,14 @@ void mo(const std::uint8_t* data, std::size_t size) {
     check(!catalogue->text(id).empty() || std::string_view(id).empty(), "a text is never lost");
     for (long long n : {0LL, 1LL, 2LL, 240LL}) (void)platform::format(catalogue->plural(id, "plural", n), "240");
   }
+  for (std::uint64_t n : {0ULL, 1ULL, 22ULL, 240ULL, ~0ULL}) {
+    const int form = catalogue->plurals().index(n);
+    check(form >= 0 && form < catalogue->plurals().forms(), "a number takes one of the forms the rule declares");
+  }
 }
 
+// A script played on the real game, through the run that also replays recordings, for a bounded
+// number of frames, with the storm's rules heard after every frame.
 namespace played {
 
 // 100 s of game time: enough to finish a board, and an input stays well under a second
