@@ -20,6 +20,7 @@ import subprocess
 import sys
 
 import brotli
+from fontTools.ttLib import TTFont
 
 build, site, esbuild, jobs, asset_info = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5]
 TEXT = ('.html', '.css', '.js', '.wasm', '.json', '.webmanifest', '.svg')
@@ -221,6 +222,8 @@ page_sources = ['web/page.js'] + sorted(os.path.join('web/page', n) for n in os.
 page_ids = sorted({re.sub(r'\\(.)', r'\1', a or b) for src in page_sources
                    for a, b in PAGE_TEXT.findall(read(src).decode())})
 table['languages'] = {}
+CMAPS = {os.path.basename(f).split('.')[0] + '.ttf': set(TTFont(os.path.join('assets', os.path.basename(f).split('.')[0] + '.ttf')).getBestCmap())
+         for f in fonts}
 for code, (mo, texts) in LANGUAGES.items():
     letters = sorted({c for t in texts.values() for c in t if c not in ASCII and c >= ' '})
     language = {'catalogue': base64.b64encode(mo).decode(),
@@ -228,10 +231,13 @@ for code, (mo, texts) in LANGUAGES.items():
                 'kerning': {}, 'fonts': {}, 'letters': ''.join(',U+%04X' % ord(c) for c in letters)[1:]}
     for font in fonts:
         name = os.path.basename(font).split('.')[0] + '.ttf'
-        if letters:
-            cut = woff2(os.path.join('assets', name), language['letters'], '.' + code)
+        # A font cut to none of its glyphs is no font to a browser: a font gets a cut only of the
+        # letters it has (the game draws the others in the font the language's catalogue names).
+        drawn = [c for c in letters if ord(c) in CMAPS[name]]
+        if drawn:
+            cut = woff2(os.path.join('assets', name), ''.join(',U+%04X' % ord(c) for c in drawn)[1:], '.' + code)
             language['fonts'][name] = hashed('assets/%s.%s.woff2' % (name[:-len('.ttf')], code), read(cut))
-        language['kerning'][name] = kerning(os.path.join('assets', name), ASCII + letters,
+        language['kerning'][name] = kerning(os.path.join('assets', name), ASCII + drawn,
                                             lambda pair: pair[0] not in ASCII or pair[1] not in ASCII)['pairs']
     table['languages'][code] = hashed('lang/%s.json' % code, json.dumps(language, ensure_ascii=False, separators=(',', ':'),
                                                                         sort_keys=True).encode())
