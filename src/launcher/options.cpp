@@ -150,7 +150,7 @@ Parsed parseCommandLine(int argc, const char* const* argv) {
                                     ->group(run);
   cli.add_option("--ads", o.ads, "An advert mode below (default auto)")->option_text("MODE")->group(run);
   cli.add_option("--ad-delay", o.adDelay, "ms before an advert loads (default 1000)")->option_text("MS")->group(run);
-  cli.add_option("--lang", o.lang, "Texts in de, es, fr, it, sv or en (default: the system's)")
+  cli.add_option("--lang", o.lang, "Texts in CODE: de, fr, pl, ru... (default: the system's)")
       ->option_text("CODE")
       ->group(run);
 

@@ -23,7 +23,7 @@ class Parser {
     if (root >= 0 && at_ < text_.size() && text_[at_] == ';') ++at_;
     skipSpace();
     if (root < 0 || at_ != text_.size()) {
-      error = error_.empty() ? "the plural rule does not end where it should" : error_;
+      error = error_.empty() ? "the plural rule goes on past its end" : error_;
       return false;
     }
     return true;

@@ -105,7 +105,6 @@ if [ -n "$debs" ]; then
       dpkg-deb -f "$deb" Depends | grep -qF "$lib" || fail "quilbo does not depend on $lib"
     done
     [ "$(dpkg-deb -f "$data" Architecture)" = all ] || fail "quilbo-data is not for every architecture"
-    dpkg-deb -f "$data" Depends | grep -q fonts-dejavu-core || fail "quilbo-data does not depend on fonts-dejavu-core"
 
     root=$work/root
     dpkg -x "$deb" "$root"
@@ -114,17 +113,22 @@ if [ -n "$debs" ]; then
     [ ! -e "$root/usr/share/quilbo" ] || fail "quilbo holds data that belongs in quilbo-data"
     dpkg -x "$data" "$root"
     has quilbo-data "$root" usr/share/quilbo/DroidSans-Bold.ttf usr/share/quilbo/Galindo-Regular.ttf \
-      usr/share/quilbo/NotoSans-Bold.ttf usr/share/quilbo/images/farm/1.png usr/share/quilbo/sounds/animals/1.wav usr/share/doc/quilbo-data/copyright
+      usr/share/quilbo/images/farm/1.png usr/share/quilbo/sounds/animals/1.wav usr/share/doc/quilbo-data/copyright
 
-    # DejaVu Sans is fonts-dejavu-core's file, as installed here, put in the scratch root as the
-    # dependency would be.
-    link=$(readlink "$root/usr/share/quilbo/DejaVuSans.ttf" || true)
-    [ "$link" = ../fonts/truetype/dejavu/DejaVuSans.ttf ] ||
-      fail "DejaVuSans.ttf is not a link to fonts-dejavu-core's: '$link'"
-    dejavu=$(dpkg -L fonts-dejavu-core | grep '/DejaVuSans\.ttf$')
-    mkdir -p "$root/usr/share/fonts/truetype/dejavu"
-    cp "$dejavu" "$root/usr/share/fonts/truetype/dejavu/"
-    cmp -s "$dejavu" "$src/assets/DejaVuSans.ttf" || fail "the tree's DejaVuSans.ttf is not fonts-dejavu-core's"
+    # DejaVu Sans and Noto Sans Bold are their font packages' files, as installed here, put in the
+    # scratch root as the dependencies would be.
+    for font in dejavu/DejaVuSans.ttf noto/NotoSans-Bold.ttf; do
+      name=${font#*/}
+      package=fonts-${font%%/*}-core
+      link=$(readlink "$root/usr/share/quilbo/$name" || true)
+      [ "$link" = "../fonts/truetype/$font" ] || fail "$name is not a link to $package's: '$link'"
+      dpkg-deb -f "$data" Depends | grep -q "$package" || fail "quilbo-data does not depend on $package"
+      installed=$(dpkg -L "$package" | grep "/$name\$")
+      mkdir -p "$root/usr/share/fonts/truetype/${font%%/*}"
+      cp "$installed" "$root/usr/share/fonts/truetype/${font%%/*}/"
+    done
+    cmp -s /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$src/assets/DejaVuSans.ttf" ||
+      fail "the tree's DejaVuSans.ttf is not fonts-dejavu-core's"
 
     plays package "$root/usr/games/quilbo" "$root/usr/share/quilbo"
   fi

@@ -20,6 +20,7 @@ import subprocess
 import sys
 
 import brotli
+from fontTools.ttLib import TTFont
 
 build, site, esbuild, jobs, asset_info = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5]
 TEXT = ('.html', '.css', '.js', '.wasm', '.json', '.webmanifest', '.svg')
@@ -254,6 +255,8 @@ table['languages'] = {}
 LOADING = 'Loading Quilbo…'
 assert LOADING in read('web/index.html').decode() and LOADING in page_ids, 'the loading text is not what the page shows'
 table['loading'] = {code: texts[LOADING] for code, (_, texts) in LANGUAGES.items() if texts.get(LOADING)}
+CMAPS = {name: set(TTFont(os.path.join('assets', name)).getBestCmap())
+         for name in [os.path.basename(f).split('.')[0] + '.ttf' for f in fonts] + FALLBACKS}
 for code, (mo, texts) in LANGUAGES.items():
     # What the game may draw: the translations (the header is none).
     letters = sorted({c for k, t in texts.items() if k != '' for c in t if c not in ASCII and c >= ' '})
@@ -266,17 +269,21 @@ for code, (mo, texts) in LANGUAGES.items():
         name = os.path.basename(font).split('.')[0] + '.ttf'
         if drawn_in.get(name, name) != name:
             continue  # the language draws this font's texts in another
-        if letters:
-            cut = woff2(os.path.join('assets', name), language['letters'], '.' + code)
+        # A font cut to none of its glyphs is no font to a browser: a font gets a cut only of the
+        # letters it has (the game draws the others in the font the language's catalogue names).
+        drawn = [c for c in letters if ord(c) in CMAPS[name]]
+        if drawn:
+            cut = woff2(os.path.join('assets', name), ''.join(',U+%04X' % ord(c) for c in drawn)[1:], '.' + code)
             language['fonts'][name] = hashed('assets/%s.%s.woff2' % (name[:-len('.ttf')], code), read(cut))
-        language['kerning'][name] = kerning(os.path.join('assets', name), ASCII + letters,
+        language['kerning'][name] = kerning(os.path.join('assets', name), ASCII + drawn,
                                             lambda pair: pair[0] not in ASCII or pair[1] not in ASCII)['pairs']
     for name in sorted(set(drawn_in.values()) & set(FALLBACKS)):
-        characters = ','.join([CHARACTERS] + ['U+%04X' % ord(c) for c in letters])
+        drawn = [c for c in letters if ord(c) in CMAPS[name]]
+        characters = ','.join([CHARACTERS] + ['U+%04X' % ord(c) for c in drawn])
         cut = woff2(os.path.join('assets', name), characters, '.' + code)
         language['fallbacks'][name] = {'url': hashed('assets/%s.%s.woff2' % (name[:-len('.ttf')], code), read(cut)),
                                        'characters': characters,
-                                       'kerning': kerning(os.path.join('assets', name), ASCII + letters)}
+                                       'kerning': kerning(os.path.join('assets', name), ASCII + drawn)}
     table['languages'][code] = hashed('lang/%s.json' % code, json.dumps(language, ensure_ascii=False, separators=(',', ':'),
                                                                         sort_keys=True).encode())
 
