@@ -289,7 +289,8 @@ describe('the page in another language', () => {
       const pageTexts = new Set(Object.values(JSON.parse(fs.readFileSync(path.join(h.siteDir, 'lang', table), 'utf8')).page));
       const drawn = texts.filter((t) => !pageTexts.has(t));
       const letters = [...new Set(drawn.join(''))].filter((c) => c > '~').join('');
-      assert.ok(letters.length > 0, `${lang} has letters beyond ASCII`);
+      // Indonesian writes in ASCII alone: then only a fallback has anything to show.
+      assert.ok(drawn.length > 0, `no texts read from po/${lang}.po`);
       const ascii = Array.from({ length: 0x7f - 0x21 }, (_, i) => String.fromCharCode(0x21 + i)).join('');
       const drawnIn = { ...Object.fromEntries(gameFonts.map((f) => [f, f])), ...fontEntries(lang) };
       const checks = [...new Set(Object.values(drawnIn))].map((font) => [
