@@ -105,6 +105,9 @@ export function twinMissing(path) {
   console.warn('cannot find the picture ' + twin + ': drawing ' + path + ' in its place');
 }
 
+// A high-density twin's name. Built from a string: xgettext ends a literal at the class's slash.
+const TWIN_NAME = new RegExp('@2x\\.[^./]*$');
+
 // The pictures of the density the screen shows (twins from 1.5 device pixels per unit), by
 // the names the game asks for; the others only when a resize asks.
 export function ofDensity(paths) {
@@ -112,7 +115,7 @@ export function ofDensity(paths) {
   const twins = Math.min(s[0] / 600, s[1] / 1024) >= 1.5;
   return paths
     .filter(function (f) {
-      return !/@2x\.[^./]*$/.test(f);
+      return !TWIN_NAME.test(f);
     })
     .map(function (f) {
       if (twins) twinMissing(f);
