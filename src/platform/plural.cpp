@@ -10,13 +10,29 @@ using Op = PluralRule::Op;
 // Parentheses, "!" and "?:" nested deeper than this are no language's rule.
 constexpr int maxDepth = 32;
 
-// Reads the expression after "plural=" into nodes, operands before the node that uses them.
+// Reads a rule, "nplurals=N; plural=EXPRESSION;" as msgfmt checks it: the count of forms, and the
+// expression into nodes, operands before the node that uses them.
 class Parser {
  public:
   explicit Parser(std::string_view text) : text_(text) {}
 
-  // The whole expression, up to an optional ";" and the end; false with `error` set otherwise.
-  bool expression(std::vector<Node>& nodes, std::string& error) {
+  // The whole rule, the expression up to an optional ";" and the end; false with `error` set
+  // otherwise.
+  bool rule(int& forms, std::vector<Node>& nodes, std::string& error) {
+    if (!take("nplurals=")) {
+      error = "the plural rule does not start with nplurals=";
+      return false;
+    }
+    const std::optional<std::uint64_t> count = number(100);
+    if (!count || *count < 1 || *count > 100) {
+      error = "the plural rule's nplurals is not a count of forms";
+      return false;
+    }
+    forms = static_cast<int>(*count);
+    if (!take(";") || !take("plural=")) {
+      error = "the plural rule has no plural= after its nplurals";
+      return false;
+    }
     nodes_ = &nodes;
     const int root = choice(0);
     skipSpace();
@@ -38,6 +54,18 @@ class Parser {
     if (text_.substr(at_, token.size()) != token) return false;
     at_ += token.size();
     return true;
+  }
+  // The number written here; nothing when no digit is, or when a digit follows a value already
+  // beyond `largest` (which keeps it far from overflowing).
+  std::optional<std::uint64_t> number(std::uint64_t largest) {
+    std::uint64_t value = 0;
+    const std::size_t start = at_;
+    while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') {
+      if (value > largest) return std::nullopt;
+      value = value * 10 + static_cast<std::uint64_t>(text_[at_++] - '0');
+    }
+    if (at_ == start) return std::nullopt;
+    return value;
   }
   int fail(const char* why) {
     if (error_.empty()) error_ = why;
@@ -119,12 +147,8 @@ class Parser {
       return add({Op::n});
     }
     if (c >= '0' && c <= '9') {
-      std::uint64_t value = 0;
-      while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') {
-        if (value > 1'000'000'000) return fail("the plural rule has a number too large");
-        value = value * 10 + static_cast<std::uint64_t>(text_[at_++] - '0');
-      }
-      return add({Op::number, value});
+      const std::optional<std::uint64_t> value = number(1'000'000'000);
+      return value ? add({Op::number, *value}) : fail("the plural rule has a number too large");
     }
     if (c == '(') {
       ++at_;
@@ -146,36 +170,9 @@ class Parser {
 PluralRule::PluralRule() : nodes_{{Op::n}, {Op::number, 1}, {Op::notEqual, 0, 0, 1}} {}
 
 std::optional<PluralRule> PluralRule::parse(std::string_view rule, std::string& error) {
-  // "nplurals=N; plural=EXPRESSION;", as msgfmt checks it.
-  auto skipSpace = [&rule] {
-    while (!rule.empty() && (rule.front() == ' ' || rule.front() == '\t')) rule.remove_prefix(1);
-  };
-  auto take = [&](std::string_view token) {
-    skipSpace();
-    if (rule.substr(0, token.size()) != token) return false;
-    rule.remove_prefix(token.size());
-    return true;
-  };
   PluralRule out;
-  out.forms_ = 0;
-  if (!take("nplurals=")) {
-    error = "the plural rule does not start with nplurals=";
-    return std::nullopt;
-  }
-  while (!rule.empty() && rule.front() >= '0' && rule.front() <= '9' && out.forms_ <= 100) {
-    out.forms_ = out.forms_ * 10 + (rule.front() - '0');
-    rule.remove_prefix(1);
-  }
-  if (out.forms_ < 1 || out.forms_ > 100) {
-    error = "the plural rule's nplurals is not a count of forms";
-    return std::nullopt;
-  }
-  if (!take(";") || !take("plural=")) {
-    error = "the plural rule has no plural= after its nplurals";
-    return std::nullopt;
-  }
   out.nodes_.clear();
-  if (!Parser(rule).expression(out.nodes_, error)) return std::nullopt;
+  if (!Parser(rule).rule(out.forms_, out.nodes_, error)) return std::nullopt;
   return out;
 }
 
