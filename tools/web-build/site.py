@@ -62,6 +62,11 @@ for code, (_, texts) in LANGUAGES.items():
             sys.exit('build-web: po/%s.po draws in %s, which is no font in assets/' % (code, font))
 
 
+def unicode_range(characters):
+    """Characters as a CSS unicode-range and fontTools' --unicodes take them."""
+    return ','.join('U+%04X' % ord(c) for c in characters)
+
+
 def read(path):
     with open(path, 'rb') as f:
         return f.read()
@@ -263,7 +268,7 @@ for code, (mo, texts) in LANGUAGES.items():
     language = {'catalogue': base64.b64encode(mo).decode(),
                 'page': {i: texts[i] for i in page_ids if texts.get(i)},
                 'kerning': {}, 'fonts': {}, 'fallbacks': {},
-                'letters': ''.join(',U+%04X' % ord(c) for c in letters)[1:]}
+                'letters': unicode_range(letters)}
     drawn_in = font_entries(texts)
     for font in fonts:
         name = os.path.basename(font).split('.')[0] + '.ttf'
@@ -273,7 +278,7 @@ for code, (mo, texts) in LANGUAGES.items():
         # letters it has (the game draws the others in the font the language's catalogue names).
         drawn = [c for c in letters if ord(c) in CMAPS[name]]
         if drawn:
-            cut = woff2(os.path.join('assets', name), ''.join(',U+%04X' % ord(c) for c in drawn)[1:], '.' + code)
+            cut = woff2(os.path.join('assets', name), unicode_range(drawn), '.' + code)
             language['fonts'][name] = hashed('assets/%s.%s.woff2' % (name[:-len('.ttf')], code), read(cut))
         language['kerning'][name] = kerning(os.path.join('assets', name), ASCII + drawn,
                                             lambda pair: pair[0] not in ASCII or pair[1] not in ASCII)['pairs']
